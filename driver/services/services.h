@@ -1,0 +1,37 @@
+// The one door between the driver's portable logic and the machine under it.
+// The resident code, the installer and the uninstall client reach DOS, the
+// INT 33h mouse driver and real-mode memory only through these declarations.
+// Two implementations exist: the real one for DOS and a simulated machine for
+// the host tests; the build links exactly one of them.
+#pragma once
+#include <stdint.h>
+
+// Register image for a real-mode software interrupt: ten 16-bit words, the same
+// layout the control block keeps for its mouse calls.
+struct Registers {
+    uint16_t ax, bx, cx, dx, bp, si, di, ds, es, flags;
+};
+static_assert(sizeof(Registers) == 20, "register record is ten words");
+
+struct FarPointer {
+    uint16_t offset;
+    uint16_t segment;
+};
+
+// Raises software interrupt `number` with every register taken from `regs`
+// (ds and es included) and leaves in `regs` what the handler returned.
+// `regs` must lie in the driver's data segment, never on the stack: the
+// resident code runs on the game's stack, whose segment is not DS.
+void callInterrupt(uint8_t number, Registers& regs);
+
+// Exact byte copies between the program's own data and any real-mode address.
+void copyFromFar(FarPointer source, void* target, uint16_t count);
+void copyToFar(FarPointer target, const void* source, uint16_t count);
+
+// Segment of the program segment prefix and of the program's data.
+uint16_t pspSegment();
+uint16_t dataSegment();
+// Offset of an object of the program's data within dataSegment().
+uint16_t dataOffsetOf(const void* object);
+// Far address of the resident interrupt entry, for hooking a vector to it.
+FarPointer ticEntryAddress();
