@@ -54,7 +54,7 @@ function(add_dos_program target)
   set(com ${outdir}/${DOS_OUTPUT})
   add_custom_command(
     OUTPUT ${com} ${elf}
-    COMMAND ld -m elf_i386 -nostdlib --gc-sections -T ${script}
+    COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${script}
             -Map ${outdir}/${DOS_OUTPUT}.map -o ${elf} ${objects}
     COMMAND objcopy -O binary ${elf} ${com}
     DEPENDS ${objects} ${script}
