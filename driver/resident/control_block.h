@@ -146,3 +146,8 @@ const uint8_t uninstallRequest = 'U';
 // the client compares the first signatureCompareLength bytes.
 #define CONTROL_BLOCK_SIGNATURE "WHLDRVV4"
 const uint16_t signatureCompareLength = 8;
+
+// The driver's one block. In the DOS build it sits in a section of its own,
+// placed after everything the resident path uses, so that the memory above its
+// last byte can go back to DOS.
+extern ControlBlock controlBlock;

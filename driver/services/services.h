@@ -7,10 +7,11 @@
 #include <stdint.h>
 
 // Register image for a real-mode software interrupt: ten 16-bit words, the same
-// layout the control block keeps for its mouse calls.
+// layout the control block keeps for its mouse calls. Packed, so that the
+// record inside the packed control block can be passed by reference.
 struct Registers {
     uint16_t ax, bx, cx, dx, bp, si, di, ds, es, flags;
-};
+} __attribute__((packed));
 static_assert(sizeof(Registers) == 20, "register record is ten words");
 
 struct FarPointer {
@@ -18,10 +19,12 @@ struct FarPointer {
     uint16_t segment;
 };
 
-// Raises software interrupt `number` with every register taken from `regs`
-// (ds and es included) and leaves in `regs` what the handler returned.
+// Raises software interrupt `number` with ax to es taken from `regs` and
+// leaves in `regs` what the handler returned, flags included. The flags word
+// is a result only: loading it would let a zeroed record switch interrupts off.
 // `regs` must lie in the driver's data segment, never on the stack: the
 // resident code runs on the game's stack, whose segment is not DS.
+// Not reentrant.
 void callInterrupt(uint8_t number, Registers& regs);
 
 // Exact byte copies between the program's own data and any real-mode address.
@@ -34,4 +37,6 @@ uint16_t dataSegment();
 // Offset of an object of the program's data within dataSegment().
 uint16_t dataOffsetOf(const void* object);
 // Far address of the resident interrupt entry, for hooking a vector to it.
+// On DOS it also records dataSegment() in the entry, which loads it into DS on
+// every call: ask for it after the program has settled its segments.
 FarPointer ticEntryAddress();

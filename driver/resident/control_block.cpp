@@ -1,0 +1,3 @@
+#include "control_block.h"
+
+ControlBlock controlBlock __attribute__((section(".controlblock")));

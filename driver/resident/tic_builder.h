@@ -1,0 +1,12 @@
+// The tic builder: once per call of the driver's vector it polls the mouse
+// driver and rewrites the tic command in the control block, in the Heretic or
+// the Doom layout. All of its state lives in the block.
+#pragma once
+#include <stdint.h>
+
+void buildTicCommand();
+
+// One Heron step from a power of two near the root of |value|: a cheap,
+// non-monotonic estimate. Negative values give negative roots unless
+// `magnitudeOnly` is set.
+int16_t roughSquareRoot(int16_t value, bool magnitudeOnly);

@@ -1,0 +1,254 @@
+#include "simulated_machine.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "control_block.h"
+#include "dos_calls.h"
+#include "tic_interrupt.h"
+
+namespace {
+
+const uint32_t memorySize = 1u << 20;
+const uint16_t environmentWordOffset = 0x2C;
+const uint16_t invalidBlockError = 9;
+// Where the simulated DOS and mouse driver "live", so that their vectors are
+// taken.
+const FarPointer dosEntry = {0x1460, 0x0070};
+const FarPointer mouseEntry = {0x0200, 0xC800};
+
+uint32_t linearOf(FarPointer address) {
+    return (uint32_t(address.segment) * 16 + address.offset) & (memorySize - 1);
+}
+
+bool sameAddress(FarPointer a, FarPointer b) { return a.segment == b.segment && a.offset == b.offset; }
+
+std::string hex(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", unsigned(value));
+    return text;
+}
+
+}  // namespace
+
+void SimulatedMouse::press(MouseButton button, uint16_t count) {
+    presses_[button] = uint16_t(presses_[button] + count);
+}
+
+void SimulatedMouse::move(int16_t dx, int16_t dy) {
+    motionX_ = int16_t(motionX_ + dx);
+    motionY_ = int16_t(motionY_ + dy);
+}
+
+void SimulatedMouse::reportWheel(bool present) {
+    if (present)
+        answerWheelQuery(0x574D, 0x0001);
+    else
+        answersWheelQuery_ = false;
+}
+
+void SimulatedMouse::answerWheelQuery(uint16_t ax, uint16_t cx) {
+    answersWheelQuery_ = true;
+    wheelQueryAx_ = ax;
+    wheelQueryCx_ = cx;
+}
+
+void SimulatedMouse::serve(Registers& regs) {
+    calls_.push_back(MouseCall{regs.ax, regs.bx});
+    switch (regs.ax) {
+    case 0x05:
+        if (regs.bx == 0xFFFF) {
+            regs.bx = uint16_t(wheel_);
+            wheel_ = 0;
+        } else if (regs.bx < 3) {
+            uint16_t& count = presses_[regs.bx];
+            regs.bx = count;
+            count = 0;
+        } else {
+            regs.bx = 0;
+        }
+        regs.ax = buttonsDown_;
+        regs.cx = 0;
+        regs.dx = 0;
+        break;
+    case 0x0B:
+        regs.cx = uint16_t(motionX_);
+        regs.dx = uint16_t(motionY_);
+        motionX_ = motionY_ = 0;
+        break;
+    case 0x11:
+        if (answersWheelQuery_) {
+            regs.ax = wheelQueryAx_;
+            regs.cx = wheelQueryCx_;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void SimulatedMachine::reset() {
+    memory_.assign(memorySize, 0);
+    mappings_.clear();
+    handlers_.clear();
+    freed_.clear();
+    refusedFrees_.clear();
+    dosCalls_.clear();
+    faults_.clear();
+    mouse = SimulatedMouse();
+
+    allocated_ = {programSegment, environmentSegment};
+    setVector(dosInterruptNumber, dosEntry);
+    setVector(mouseInterruptNumber, mouseEntry);
+    // A program segment prefix: INT 20h at its head, the environment segment
+    // at 2Ch, and an environment holding one variable.
+    const uint32_t psp = uint32_t(programSegment) * 16;
+    writeByte(psp, 0xCD);
+    writeByte(psp + 1, 0x20);
+    writeByte(psp + environmentWordOffset, uint8_t(environmentSegment));
+    writeByte(psp + environmentWordOffset + 1, uint8_t(environmentSegment >> 8));
+    const char environment[] = "PATH=C:\\";
+    for (uint32_t i = 0; i < sizeof environment; ++i)
+        writeByte(uint32_t(environmentSegment) * 16 + i, uint8_t(environment[i]));
+
+    mapObject(&controlBlock, sizeof controlBlock, controlBlockOffset);
+}
+
+FarPointer SimulatedMachine::vector(uint8_t number) const {
+    const uint32_t at = uint32_t(number) * 4;
+    return FarPointer{uint16_t(readByte(at) | readByte(at + 1) << 8),
+                      uint16_t(readByte(at + 2) | readByte(at + 3) << 8)};
+}
+
+void SimulatedMachine::setVector(uint8_t number, FarPointer address) {
+    const uint32_t at = uint32_t(number) * 4;
+    writeByte(at, uint8_t(address.offset));
+    writeByte(at + 1, uint8_t(address.offset >> 8));
+    writeByte(at + 2, uint8_t(address.segment));
+    writeByte(at + 3, uint8_t(address.segment >> 8));
+}
+
+void SimulatedMachine::mapObject(void* object, uint16_t size, uint16_t offset) {
+    mappings_.push_back(Mapping{static_cast<uint8_t*>(object), size,
+                                linearOf(FarPointer{offset, programSegment})});
+}
+
+void SimulatedMachine::installHandler(FarPointer address, std::function<void(Registers&)> handler) {
+    handlers_[linearOf(address)] = std::move(handler);
+}
+
+bool SimulatedMachine::isAllocated(uint16_t segment) const {
+    return std::find(allocated_.begin(), allocated_.end(), segment) != allocated_.end();
+}
+
+uint8_t* SimulatedMachine::mapped(uint32_t linear) const {
+    for (const Mapping& m : mappings_)
+        if (linear >= m.linear && linear < m.linear + m.size)
+            return m.object + (linear - m.linear);
+    return nullptr;
+}
+
+uint8_t SimulatedMachine::readByte(uint32_t linear) const {
+    linear &= memorySize - 1;
+    if (const uint8_t* host = mapped(linear))
+        return *host;
+    return memory_[linear];
+}
+
+void SimulatedMachine::writeByte(uint32_t linear, uint8_t value) {
+    linear &= memorySize - 1;
+    if (uint8_t* host = mapped(linear))
+        *host = value;
+    else
+        memory_[linear] = value;
+}
+
+uint16_t SimulatedMachine::dataOffset(const void* object) {
+    const uint8_t* p = static_cast<const uint8_t*>(object);
+    for (const Mapping& m : mappings_)
+        if (p >= m.object && p < m.object + m.size)
+            return uint16_t(m.linear - uint32_t(programSegment) * 16 + (p - m.object));
+    fault("offset asked of an object outside the data segment");
+    return 0;
+}
+
+void SimulatedMachine::serveDos(Registers& regs) {
+    dosCalls_.push_back(regs.ax);
+    const uint8_t function = uint8_t(regs.ax >> 8);
+    const uint8_t al = uint8_t(regs.ax);
+    switch (function) {
+    case 0x25:
+        setVector(al, FarPointer{regs.dx, regs.ds});
+        break;
+    case 0x35: {
+        const FarPointer address = vector(al);
+        regs.bx = address.offset;
+        regs.es = address.segment;
+        break;
+    }
+    case 0x49: {
+        auto block = std::find(allocated_.begin(), allocated_.end(), regs.es);
+        if (block == allocated_.end()) {
+            refusedFrees_.push_back(regs.es);
+            regs.ax = invalidBlockError;
+            regs.flags |= carryFlagBit;
+        } else {
+            allocated_.erase(block);
+            freed_.push_back(regs.es);
+            regs.flags &= uint16_t(~carryFlagBit);
+        }
+        break;
+    }
+    case 0x31:
+        throw SimulatedStayResident{al, regs.dx};
+    default:
+        fault("unknown DOS function " + hex(function));
+        break;
+    }
+}
+
+void SimulatedMachine::interrupt(uint8_t number, Registers& regs) {
+    if (number == dosInterruptNumber) {
+        serveDos(regs);
+        return;
+    }
+    if (number == mouseInterruptNumber) {
+        mouse.serve(regs);
+        return;
+    }
+    const FarPointer target = vector(number);
+    if (sameAddress(target, ticEntryAddress())) {
+        handleTicInterrupt();
+        return;
+    }
+    auto handler = handlers_.find(linearOf(target));
+    if (handler != handlers_.end()) {
+        handler->second(regs);
+        return;
+    }
+    fault("INT " + hex(number) + " invoked with vector " + hex(target.segment) + ":" + hex(target.offset));
+}
+
+SimulatedMachine& machine() {
+    static SimulatedMachine theMachine;
+    return theMachine;
+}
+
+void callInterrupt(uint8_t number, Registers& regs) { machine().interrupt(number, regs); }
+
+void copyFromFar(FarPointer source, void* target, uint16_t count) {
+    uint8_t* out = static_cast<uint8_t*>(target);
+    for (uint16_t i = 0; i < count; ++i)
+        out[i] = machine().readByte(linearOf(source) + i);
+}
+
+void copyToFar(FarPointer target, const void* source, uint16_t count) {
+    const uint8_t* in = static_cast<const uint8_t*>(source);
+    for (uint16_t i = 0; i < count; ++i)
+        machine().writeByte(linearOf(target) + i, in[i]);
+}
+
+uint16_t pspSegment() { return SimulatedMachine::programSegment; }
+uint16_t dataSegment() { return SimulatedMachine::programSegment; }
+uint16_t dataOffsetOf(const void* object) { return machine().dataOffset(object); }
+FarPointer ticEntryAddress() { return FarPointer{SimulatedMachine::ticEntryOffset, SimulatedMachine::programSegment}; }

@@ -1,0 +1,148 @@
+// The machine under the host tests: services.h implemented over a simulated
+// real-mode PC with DOS and an INT 33h mouse driver. It is one global object,
+// machine(); start every test with machine().reset().
+//
+//   machine().reset();                          // fresh IVT, memory, mouse, logs
+//   machine().setVector(0x60, {0x1234, 0xC000}); // occupy a vector
+//   machine().mouse.press(rightButton, 2);       // script the next poll
+//   machine().mouse.move(10, -3);
+//   machine().mouse.reportWheel(true);           // INT 33h 11h answers 574Dh
+//   try { installDriver(...); }
+//   catch (const SimulatedStayResident& end) {  // INT 21h 31h ends the program
+//       // end.returnCode, end.paragraphs
+//   }
+//   invokeInterrupt(0x60);                       // runs handleTicInterrupt()
+//   EXPECT_TRUE(machine().faults().empty());     // no call went astray
+//
+// Memory: a 1 MiB image reached by copyFromFar/copyToFar. The interrupt vector
+// table lies at 0000:0000 in it. The program segment prefix is at
+// programSegment, which is also dataSegment(); its word at 2Ch names the
+// environment block. Host objects can be mapped into the data segment (the
+// control block is mapped at controlBlockOffset by reset()), so that a far
+// copy at the block's linear address reaches the host controlBlock object.
+//
+// INT 21h: 25h and 35h set and get vectors in the table; 49h frees a block
+// (only programSegment and environmentSegment exist; anything else fails with
+// carry set and AX = 9); 31h records AL and DX and throws
+// SimulatedStayResident. Any other function is a fault.
+// INT 33h: see SimulatedMouse. Every call is logged.
+// Any other interrupt goes through the vector table: the address
+// ticEntryAddress() runs handleTicInterrupt(), an address given to
+// installHandler() runs that host routine, and anything else (0000:0000
+// included) is recorded as a fault and returns at once.
+#pragma once
+#include <stdint.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "services.h"
+
+// Thrown by INT 21h function 31h: the simulated program has ended and stays
+// resident.
+struct SimulatedStayResident {
+    uint8_t returnCode;
+    uint16_t paragraphs;
+};
+
+enum MouseButton : uint8_t { leftButton = 0, rightButton = 1, middleButton = 2 };
+
+struct MouseCall {
+    uint16_t ax;
+    uint16_t bx;
+    bool operator==(const MouseCall& other) const { return ax == other.ax && bx == other.bx; }
+};
+
+// A scripted INT 33h driver. Presses, wheel steps and motion accumulate until
+// the call that reads them, which resets them, as a real driver's counters do:
+//   function 05h, BX = 0/1/2: BX = presses of that button, AX = buttons down;
+//   function 05h, BX = FFFFh: BX = wheel steps, AX = buttons down;
+//   function 0Bh: CX, DX = horizontal and vertical mickeys;
+//   function 11h: AX, CX as set by answerWheelQuery (default: registers left
+//   as they came, like a driver without the wheel extension).
+// Other functions are logged and change nothing.
+class SimulatedMouse {
+public:
+    void press(MouseButton button, uint16_t count = 1);
+    // Buttons down from now on: bit 0 left, bit 1 right, bit 2 middle.
+    void hold(uint16_t buttons) { buttonsDown_ = buttons; }
+    void turnWheel(int16_t steps) { wheel_ = int16_t(wheel_ + steps); }
+    void move(int16_t dx, int16_t dy);
+    void reportWheel(bool present);
+    void answerWheelQuery(uint16_t ax, uint16_t cx);
+    // Every INT 33h call in order, with the ax and bx it was given.
+    const std::vector<MouseCall>& calls() const { return calls_; }
+    void clearCalls() { calls_.clear(); }
+
+    void serve(Registers& regs);
+
+private:
+    uint16_t presses_[3] = {};
+    uint16_t buttonsDown_ = 0;
+    int16_t wheel_ = 0;
+    int16_t motionX_ = 0;
+    int16_t motionY_ = 0;
+    bool answersWheelQuery_ = false;
+    uint16_t wheelQueryAx_ = 0;
+    uint16_t wheelQueryCx_ = 0;
+    std::vector<MouseCall> calls_;
+};
+
+class SimulatedMachine {
+public:
+    static constexpr uint16_t programSegment = 0x2000;
+    static constexpr uint16_t environmentSegment = 0x1F00;
+    static constexpr uint16_t controlBlockOffset = 0x0100;
+    static constexpr uint16_t ticEntryOffset = 0x0180;
+
+    SimulatedMachine() { reset(); }
+    void reset();
+
+    FarPointer vector(uint8_t number) const;
+    void setVector(uint8_t number, FarPointer address);
+
+    // Maps `size` bytes of a host object at `offset` in the data segment.
+    void mapObject(void* object, uint16_t size, uint16_t offset);
+    // A host routine that answers when a vector holding `address` is invoked.
+    void installHandler(FarPointer address, std::function<void(Registers&)> handler);
+
+    bool isAllocated(uint16_t segment) const;
+    // Segments that INT 21h 49h freed, and those it refused, in call order.
+    const std::vector<uint16_t>& freedSegments() const { return freed_; }
+    const std::vector<uint16_t>& refusedFrees() const { return refusedFrees_; }
+    // Every INT 21h call, with the ax it was given.
+    const std::vector<uint16_t>& dosCalls() const { return dosCalls_; }
+    // Calls that no real machine would have answered: invoked vectors that
+    // lead nowhere, unknown DOS functions, unmapped objects.
+    const std::vector<std::string>& faults() const { return faults_; }
+    void fault(const std::string& what) { faults_.push_back(what); }
+
+    uint8_t readByte(uint32_t linear) const;
+    void writeByte(uint32_t linear, uint8_t value);
+    uint16_t dataOffset(const void* object);
+    void interrupt(uint8_t number, Registers& regs);
+
+    SimulatedMouse mouse;
+
+private:
+    struct Mapping {
+        uint8_t* object;
+        uint16_t size;
+        uint32_t linear;
+    };
+    void serveDos(Registers& regs);
+    uint8_t* mapped(uint32_t linear) const;
+
+    std::vector<uint8_t> memory_;
+    std::vector<Mapping> mappings_;
+    std::map<uint32_t, std::function<void(Registers&)>> handlers_;
+    std::vector<uint16_t> allocated_;
+    std::vector<uint16_t> freed_;
+    std::vector<uint16_t> refusedFrees_;
+    std::vector<uint16_t> dosCalls_;
+    std::vector<std::string> faults_;
+};
+
+SimulatedMachine& machine();
