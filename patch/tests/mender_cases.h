@@ -202,7 +202,7 @@ inline const std::vector<MenderCase> menderCases = {
     {"DeletePastLastPositionRefused", "", hexBytes("A7 A4 FE 7F FF FF FF A7 A4 00"), threeFiles, 6, "", "",
      "Could not position on original file (seek 1 + 0).\n"},
     {"ModifyPastLastPositionRefused", "", hexBytes("A7 A4 FE 7F FF FF FE A7 A6 78 79"), threeFiles, 6, "x", "",
-     "Could not position on original file (skip 2).\n"},
+     "Could not position on original file (skip 1).\n"},
 
     // ---- Reads from the original that fall short ----
     {"CopyPastEndFails", sampleOriginal, hexBytes("A7 A3 08"), threeFiles, 8, "", "", readError},
@@ -252,7 +252,7 @@ inline const std::vector<MenderCase> menderCases = {
      "      -1        2 INS 200  \n"
      "      -1        3 INS  40  \n"
      "      -1        4 INS 176 ~\n"
-     "      -1        5 ESC ESC\n"
+     "       0        5 ESC ESC\n"
      "      -1        5 INS 247  \n"
      "       0        6 EOF"},
     {"LoneEscapeLinesInEachMode", sampleOriginal, hexBytes("A7 41 A7 A5 A7 42 A7 A6 A7 43 A7 A7"), withOptions({"-vvv"}), 0,

@@ -1,0 +1,58 @@
+// Plays every case of the shared table against build/mender.
+#include <gtest/gtest.h>
+
+#include "mender_cases.h"
+#include "mender_process.h"
+
+namespace {
+
+// The runner runs mender inside the case folder, so plain names do.
+std::string substituted(std::string text) {
+    const std::pair<std::string, std::string> tokens[] = {
+        {"{orig}", "orig.bin"}, {"{patch}", "patch.pat"}, {"{out}", "out.bin"}};
+    for (const auto& [token, name] : tokens) {
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + name.size()))
+            text.replace(at, token.size(), name);
+    }
+    return text;
+}
+
+}  // namespace
+
+// Failures name the case rather than dumping its bytes.
+void PrintTo(const MenderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+namespace {
+
+class MenderCaseTest : public testing::TestWithParam<MenderCase> {};
+
+TEST_P(MenderCaseTest, RunsAsTheTableSays) {
+    const MenderCase& c = GetParam();
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), c.original);
+    writeFile(folder.file("patch.pat"), c.patch);
+    if (c.existingOutput) writeFile(folder.file("out.bin"), *c.existingOutput);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(substituted(arg));
+
+    ProcessResult result = runMender(folder.path(), args, c.standardInput);
+
+    EXPECT_EQ(result.exitCode, c.expectedExit);
+    EXPECT_EQ(result.standardOutput, substituted(c.expectedStdout));
+    EXPECT_EQ(result.standardError, substituted(c.expectedStderr));
+    std::string output;
+    bool outputExists = readFile(folder.file("out.bin"), output);
+    if (c.expectedOutput) {
+        ASSERT_TRUE(outputExists) << "no output file";
+        EXPECT_EQ(output, *c.expectedOutput);
+    } else {
+        EXPECT_FALSE(outputExists) << "an output file was written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenderCaseTest, testing::ValuesIn(menderCases),
+                         [](const testing::TestParamInfo<MenderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
