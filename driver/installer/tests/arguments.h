@@ -8,6 +8,7 @@
 class Arguments {
 public:
     Arguments(std::initializer_list<std::string> words) : words_(words) { point(); }
+    explicit Arguments(std::vector<std::string> words) : words_(std::move(words)) { point(); }
     Arguments(const Arguments& other) : words_(other.words_) { point(); }
     Arguments& operator=(const Arguments&) = delete;
 

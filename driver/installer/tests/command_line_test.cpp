@@ -103,6 +103,8 @@ std::vector<GrammarCase> grammarCases()
          with([](auto& f) { f.uninstall = 1; f.blockAddress = 655360; })},
         {"-u beyond 1 MB", {"W", "-u", "1179648"},
          with([](auto& f) { f.uninstall = 1; f.blockAddress = 1179648; })},
+        {"-u with a negative number", {"W", "-u-16"},
+         with([](auto& f) { f.uninstall = 1; f.blockAddress = -16; })},
         {"-u with a word", {"W", "-u", "abc"}, with([](auto& f) { f.uninstall = 1; })},
         {"unknown letters, digits, H and bare leads", {"W", "-x", "5", "-H", "--", "/", "", "-z9"},
          startValues},

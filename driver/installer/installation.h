@@ -1,0 +1,41 @@
+// Installation: choose and check the vector, fill the control block, tell the
+// user how to start the game, and stay resident.
+#pragma once
+#include <stdint.h>
+
+#include "driver_options.h"
+
+const uint16_t firstDriverVector = 0x60;
+const uint16_t lastDriverVector = 0x67;
+
+inline uint8_t isDriverVector(uint16_t vector)
+{
+    return vector >= firstDriverVector && vector <= lastDriverVector;
+}
+
+// Installs the driver with `options` and ends the program: by going resident,
+// or with exit code 0 after an error line on standard error.
+[[noreturn]] void installDriver(DriverOptions& options, char** arguments);
+
+// The first of the vectors 0x60..0x67 that holds 0000:0000, or 0.
+uint16_t findFreeVector();
+// 1 when the vector holds 0000:0000.
+uint8_t isVectorFree(uint16_t vector);
+// 1 when the INT 33h driver reports the wheel extension.
+uint8_t probeWheel();
+
+// "Initializing"/"Removing" and the vector line, unless `quiet`.
+void printDriverBanner(uint16_t vector, uint8_t removal, uint8_t quiet);
+
+// The part of argument 0 after its last backslash or slash.
+const char* programBaseName(char** arguments);
+// Writes KILLTSR.BAT, which removes the driver at `blockAddress`; 0 when the
+// file could not be created or written, after one line on standard error.
+uint8_t writeKillBatch(char** arguments, int32_t blockAddress);
+
+// Paragraphs from the program segment prefix up to and including the
+// control block's last byte.
+uint16_t residentParagraphs(uint16_t dataSegmentValue, uint16_t prefixSegment, uint16_t blockOffset);
+// Hooks `vector`, closes the standard streams, frees the environment and
+// terminates, keeping the memory up to the control block.
+[[noreturn]] void goResident(uint16_t vector);
