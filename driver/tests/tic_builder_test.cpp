@@ -1,0 +1,496 @@
+#include <gtest/gtest.h>
+
+#include "tic_fixture.h"
+
+namespace {
+
+using HereticBuilder = TicFixture;
+using DoomBuilder = TicFixture;
+
+uint16_t buttons(const TicCommand& tic) { return tic.heretic.hereticButtons; }
+
+// ---- First call ----------------------------------------------------------
+
+TEST_F(HereticBuilder, FirstCallOnlyPreparesAndEmptiesTheCounters) {
+    machine().mouse.press(rightButton, 2);
+    machine().mouse.press(middleButton);
+    machine().mouse.turnWheel(4);
+    machine().mouse.move(7, 9);
+    controlBlock.lookTarget = 33;
+    buildTicCommand();
+
+    const TicCommand zero = {};
+    EXPECT_EQ(std::memcmp(&controlBlock.ticCommand, &zero, sizeof zero), 0);
+    EXPECT_EQ(controlBlock.initialised, 1);
+    EXPECT_EQ(controlBlock.lookStep, 35);
+    EXPECT_EQ(controlBlock.lookTarget, 0);
+    EXPECT_EQ(controlBlock.weaponIndex, 1);
+    const std::vector<MouseCall> onlyPresses = {{0x05, 0xFFFF}, {0x05, 0}, {0x05, 1}, {0x05, 2}};
+    EXPECT_EQ(machine().mouse.calls(), onlyPresses);
+    machine().mouse.clearCalls();
+
+    // Presses and wheel made before it are gone; motion is reported next.
+    const TicCommand next = tic();
+    EXPECT_EQ(next.heretic.hereticButtons & (rightButtonBit | middlePressBit | wheelPositiveBit), 0);
+    EXPECT_EQ(next.heretic.hereticHorizontal, -56);
+    EXPECT_EQ(controlBlock.rightLastActive, 0);
+}
+
+TEST_F(HereticBuilder, LookStepFollowsTheMultiplier) {
+    for (uint8_t multiplier : {1, 2, 5}) {
+        SetUp();
+        controlBlock.lookStepMultiplier = multiplier;
+        start();
+        EXPECT_EQ(controlBlock.lookStep, 7 * multiplier);
+    }
+}
+
+TEST_F(DoomBuilder, FirstCallGivesNoLookStepInDoomMode) {
+    doomMode();
+    start();
+    EXPECT_EQ(controlBlock.lookStep, 0);
+    EXPECT_EQ(controlBlock.weaponIndex, 1);
+}
+
+// ---- Heretic turning and look --------------------------------------------
+
+struct TurnCase {
+    uint8_t sensitivity;
+    bool nonLinear;
+    bool rightDown;
+    int16_t dx;
+    int16_t horizontal;
+};
+
+const TurnCase turnCases[] = {
+    // Linear: quotient truncated towards zero, then x8 and negated, or x2.
+    {10, false, false, 10, -80},
+    {10, false, true, 10, 20},
+    {3, false, false, 5, -8},
+    {3, false, false, -5, 8},
+    {3, false, false, 3, 0},
+    {3, false, false, -3, 0},
+    {1, false, false, -19, 8},
+    // Sensitivity 50 beyond 655 counts: the product is formed in 32 bits.
+    {50, false, false, 655, -26200},
+    {50, false, false, 700, -28000},
+    {50, false, true, 700, 7000},
+    {50, false, false, -700, 28000},
+    {50, false, false, 1000, -32767},
+    {50, false, false, -32768, 32767},
+    {50, false, true, 32767, 32767},
+    // Non-linear: c times the root of |c|, negated without the right button.
+    {10, true, false, 10, -30},
+    {10, true, false, -10, 30},
+    {10, true, false, 1, -1},
+    {10, true, false, -1, 1},
+    {10, true, false, 2, -2},
+    {10, true, false, 100, -1000},
+    {10, true, true, 100, 1000},
+    {10, true, false, 1023, -31713},
+    // Products beyond 16 bits limit to 32767 instead of turning backwards.
+    {10, true, false, 911, -27330},
+    {10, true, false, 912, -32767},
+    {10, true, false, -912, 32767},
+    {10, true, false, 915, -27450},
+    {10, true, false, -915, 27450},
+    {10, true, false, 916, -32767},
+    {10, true, false, 992, -32767},
+    {10, true, true, 992, 32767},
+    {10, true, false, -992, 32767},
+    {10, true, false, 1024, -32767},
+    {10, true, false, -1024, 32767},
+    {10, true, false, 5000, -32767},
+    {10, true, false, -5000, 32767},
+    {10, true, false, -1023, 31713},
+};
+
+TEST_F(HereticBuilder, HorizontalMotionScalesAndClamps) {
+    for (const TurnCase& c : turnCases) {
+        SetUp();
+        controlBlock.sensitivity = c.sensitivity;
+        controlBlock.nonLinear = c.nonLinear;
+        start();
+        MouseInput in = moved(c.dx, 0);
+        in.held = c.rightDown ? 0x0002 : 0;
+        const TicCommand command = tic(in);
+        EXPECT_EQ(command.heretic.hereticHorizontal, c.horizontal)
+            << "sensitivity " << int(c.sensitivity) << (c.nonLinear ? " non-linear" : "") << " dx " << c.dx
+            << (c.rightDown ? " right down" : "");
+        EXPECT_EQ((buttons(command) & rightButtonBit) != 0, c.rightDown);
+    }
+}
+
+TEST_F(HereticBuilder, LinearLookMovesBySensitivityOverTwenty) {
+    struct {
+        uint8_t sensitivity;
+        int16_t dy;
+        int16_t change;
+    } const cases[] = {{10, 5, -2}, {10, -1, 0}, {10, -2, 1}, {10, 1, 0}, {3, 7, -1}, {50, 400, -110}};
+    for (const auto& c : cases) {
+        SetUp();
+        controlBlock.sensitivity = c.sensitivity;
+        start();
+        tic(moved(0, c.dy));
+        EXPECT_EQ(controlBlock.lookAngle, c.change) << "dy " << c.dy;
+        EXPECT_EQ(controlBlock.ticCommand.heretic.hereticLook, c.change);
+    }
+}
+
+TEST_F(HereticBuilder, LookStaysWithinItsUnevenLimits) {
+    start();
+    EXPECT_EQ(tic(moved(0, -5000)).heretic.hereticLook, 90);
+    EXPECT_EQ(tic(moved(0, -32768)).heretic.hereticLook, 90) << "a 32-bit change limits, never wraps";
+    EXPECT_EQ(tic(moved(0, 5000)).heretic.hereticLook, -110);
+    EXPECT_EQ(tic(moved(0, 32767)).heretic.hereticLook, -110);
+    controlBlock.sensitivity = 50;
+    EXPECT_EQ(tic(moved(0, -700)).heretic.hereticLook, 90);
+}
+
+TEST_F(HereticBuilder, NonLinearLookFollowsItsTargetByTheLookStep) {
+    controlBlock.nonLinear = 1;
+    start();
+    struct {
+        int16_t dy;
+        int16_t target;
+        int16_t angle;
+    } const steps[] = {{100, -10, -10}, {10000, -110, -45}, {0, -110, -80}, {0, -110, -110},
+                       {-32768, 82, -75}, {0, 82, -40}};
+    for (const auto& s : steps) {
+        const TicCommand command = tic(moved(0, s.dy));
+        EXPECT_EQ(controlBlock.lookTarget, s.target) << "dy " << s.dy;
+        EXPECT_EQ(controlBlock.lookAngle, s.angle) << "dy " << s.dy;
+        EXPECT_EQ(command.heretic.hereticLook, s.angle);
+    }
+}
+
+TEST_F(HereticBuilder, NonLinearLookStepUsesTheMultiplier) {
+    controlBlock.nonLinear = 1;
+    controlBlock.lookStepMultiplier = 1;
+    start();
+    tic(moved(0, 10000));
+    EXPECT_EQ(controlBlock.lookAngle, -7);
+    EXPECT_EQ(controlBlock.lookTarget, -110);
+}
+
+// ---- Heretic wheel modes and buttons --------------------------------------
+
+TEST_F(HereticBuilder, WheelActsByMode) {
+    struct {
+        const char* mode;
+        uint8_t testMode, flightWheel, weaponsWheel;
+        int16_t wheel;
+        uint16_t buttons;
+        int8_t flight;
+        int16_t look;
+    } const cases[] = {
+        {"default up", 0, 0, 0, 3, wheelPositiveBit, 0, 0},
+        {"default down", 0, 0, 0, -1, wheelNegativeBit, 0, 0},
+        {"default still", 0, 0, 0, 0, 0, 0, 0},
+        {"flight", 0, 1, 0, 3, 0, -3, 0},
+        {"flight down", 0, 1, 0, -128, 0, -128, 0},
+        {"weapons", 0, 0, 1, -2, weaponsWheelBit, 0, 0},
+        {"weapons still", 0, 0, 1, 0, 0, 0, 0},
+        {"test up", 1, 0, 0, 2, 0, 0, 1},
+        {"test down", 1, 0, 0, -5, 0, 0, -1},
+        {"test wins over flight", 1, 1, 0, 4, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        controlBlock.testMode = c.testMode;
+        controlBlock.flightWheel = c.flightWheel;
+        controlBlock.weaponsWheel = c.weaponsWheel;
+        start();
+        const TicCommand command = tic(wheelTurned(c.wheel));
+        EXPECT_EQ(buttons(command), c.buttons) << c.mode;
+        EXPECT_EQ(command.heretic.hereticFlight, c.flight) << c.mode;
+        EXPECT_EQ(command.heretic.hereticLook, c.look) << c.mode;
+    }
+}
+
+TEST_F(HereticBuilder, WheelIsIgnoredWithoutTheExtension) {
+    for (uint8_t flight : {0, 1}) {
+        SetUp();
+        controlBlock.wheelPresent = 0;
+        controlBlock.flightWheel = flight;
+        start();
+        const TicCommand command = tic(wheelTurned(3));
+        EXPECT_EQ(buttons(command), 0);
+        EXPECT_EQ(command.heretic.hereticFlight, 0);
+    }
+}
+
+TEST_F(HereticBuilder, ButtonsAreActiveWhenPressedOrDown) {
+    struct {
+        MouseInput in;
+        uint16_t buttons;
+    } cases[] = {
+        {MouseInput{1, 0, 0, 0}, leftButtonBit},
+        {MouseInput{0, 0, 0, 0x0001}, leftButtonBit},
+        {MouseInput{0, 0, 0, 0x0002}, rightButtonBit},
+        {MouseInput{0, 0, 1, 0}, middlePressBit},
+        {MouseInput{0, 0, 0, 0x0004}, 0},  // holding the middle button is no press
+        {MouseInput{2, 0, 3, 0x0001}, leftButtonBit | middlePressBit},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        start();
+        EXPECT_EQ(buttons(tic(c.in)), c.buttons);
+    }
+}
+
+TEST_F(HereticBuilder, AlwaysRunIsSetOnEveryCall) {
+    controlBlock.alwaysRun = 1;
+    start();
+    EXPECT_EQ(buttons(tic()), alwaysRunBit);
+    EXPECT_EQ(buttons(tic(MouseInput{1})), alwaysRunBit | leftButtonBit);
+}
+
+TEST_F(HereticBuilder, MiddleHoldRampTrailsTheCounterInFlightAndWeaponsModes) {
+    for (bool flight : {true, false}) {
+        SetUp();
+        controlBlock.flightWheel = flight;
+        controlBlock.weaponsWheel = !flight;
+        start();
+        MouseInput held;
+        held.held = 0x0004;
+        std::vector<int16_t> ramps;
+        for (int call = 0; call < 10; ++call)
+            ramps.push_back(tic(held).heretic.hereticHoldRamp);
+        for (int call = 0; call < 9; ++call)
+            ramps.push_back(tic().heretic.hereticHoldRamp);
+        const std::vector<int16_t> expected = {0,     -512,  -1024, -1536, -2048, -2560, -3072,
+                                               -3584, -4096, -4096, -4096, -3584, -3072, -2560,
+                                               -2048, -1536, -1024, -512,  0};
+        EXPECT_EQ(ramps, expected) << (flight ? "flight" : "weapons");
+        EXPECT_EQ(controlBlock.middleHoldCounter, 0);
+        EXPECT_EQ(buttons(controlBlock.ticCommand) & middlePressBit, 0);
+    }
+}
+
+TEST_F(HereticBuilder, MiddleRampRunsWithoutAWheelAndInTestMode) {
+    controlBlock.wheelPresent = 0;
+    controlBlock.testMode = 1;
+    controlBlock.flightWheel = 1;
+    start();
+    MouseInput held;
+    held.held = 0x0004;
+    tic(held);
+    EXPECT_EQ(tic(held).heretic.hereticHoldRamp, -512);
+}
+
+// ---- Right-button bursts --------------------------------------------------
+
+// Calls numbered from 1, each with its right-button presses; everything after
+// the last listed call is idle.
+struct BurstCase {
+    const char* name;
+    bool doom;
+    std::vector<uint16_t> presses;
+    int calls;
+    std::vector<std::pair<int, uint16_t>> bitsByCall;  // every call not listed has no burst bit
+};
+
+const BurstCase burstCases[] = {
+    {"single press", false, {1}, 14, {}},
+    {"presses in calls 1 and 3", false, {1, 0, 1}, 14, {{3, rightDoublePressBit}}},
+    {"two presses in the opening call", false, {2}, 13, {{2, rightDoublePressBit}}},
+    {"presses in calls 1, 3 and 5", false, {1, 0, 1, 0, 1}, 16, {{3, rightDoublePressBit}, {15, lookResetBit}}},
+    {"four presses, two pairs in one call", false, {1, 3}, 14, {{2, rightDoublePressBit}, {12, lookResetBit}}},
+    {"five presses", false, {5}, 13, {{2, rightDoublePressBit}, {11, lookResetBit}}},
+    {"six presses in one call", false, {6}, 13, {{2, rightDoublePressBit}, {11, wheelModeSwitchBit}}},
+    {"twenty presses", false, {20}, 13, {{2, rightDoublePressBit}, {11, wheelModeSwitchBit}}},
+    {"Doom, double press", true, {1, 1}, 13, {{2, doomRightDoublePressBit}}},
+    {"Doom, fourteen presses", true, {14}, 13, {{2, doomRightDoublePressBit}}},
+    {"Doom, fifteen presses", true, {15}, 13, {{2, doomRightDoublePressBit}, {11, doomLongBurstValue}}},
+    {"Doom, five presses", true, {5}, 13, {{2, doomRightDoublePressBit}}},
+};
+
+TEST_F(HereticBuilder, BurstsOfEverySizeEndTenCallsAfterTheLastActivity) {
+    const uint16_t burstBits = rightDoublePressBit | lookResetBit | wheelModeSwitchBit;
+    for (const BurstCase& c : burstCases) {
+        SetUp();
+        if (c.doom)
+            doomMode();
+        start();
+        for (int call = 1; call <= c.calls; ++call) {
+            const uint16_t presses = call <= int(c.presses.size()) ? c.presses[call - 1] : 0;
+            const TicCommand command = tic(rightPressed(presses));
+            uint16_t expected = 0;
+            for (const auto& bits : c.bitsByCall)
+                if (bits.first == call)
+                    expected = bits.second;
+            const uint16_t got = c.doom ? uint16_t(command.doom.doomButtons & (doomRightDoublePressBit | 0x80))
+                                        : uint16_t(buttons(command) & burstBits);
+            if (c.doom && expected == doomLongBurstValue)
+                EXPECT_EQ(command.doom.doomButtons, doomLongBurstValue) << c.name << ", call " << call;
+            else
+                EXPECT_EQ(got, expected) << c.name << ", call " << call;
+        }
+        EXPECT_EQ(controlBlock.rightLastActive, 0) << c.name << ": the burst has closed";
+        EXPECT_EQ(controlBlock.rightUnpaired, 0);
+        EXPECT_EQ(controlBlock.rightPaired, 0);
+    }
+}
+
+TEST_F(HereticBuilder, BurstCountersTrackTheOpenBurst) {
+    start();
+    tic(rightPressed(3));
+    EXPECT_EQ(controlBlock.burstTic, 1);
+    EXPECT_EQ(controlBlock.rightLastActive, 1);
+    EXPECT_EQ(controlBlock.rightUnpaired, 3) << "presses of the opening call pair up in the next";
+    EXPECT_EQ(controlBlock.rightPaired, 0);
+    tic();
+    EXPECT_EQ(controlBlock.burstTic, 2);
+    EXPECT_EQ(controlBlock.rightLastActive, 1);
+    EXPECT_EQ(controlBlock.rightUnpaired, 1);
+    EXPECT_EQ(controlBlock.rightPaired, 2);
+}
+
+TEST_F(HereticBuilder, HoldingTheRightButtonKeepsTheBurstOpen) {
+    start();
+    tic(rightPressed(4));
+    MouseInput held;
+    held.held = 0x0002;
+    for (int call = 0; call < 30; ++call)
+        EXPECT_EQ(buttons(tic(held)) & lookResetBit, 0);
+    for (int call = 1; call <= 9; ++call)
+        EXPECT_EQ(buttons(tic()) & lookResetBit, 0) << call;
+    EXPECT_EQ(buttons(tic()), lookResetBit) << "ten idle calls after the hold";
+}
+
+TEST_F(HereticBuilder, LookResetDropsTheVerticalMotionOfItsCall) {
+    controlBlock.nonLinear = 1;
+    start();
+    tic(moved(0, 100));
+    tic(rightPressed(3));
+    for (int call = 0; call < 9; ++call)
+        tic();
+    ASSERT_NE(controlBlock.lookAngle, 0);
+    const TicCommand command = tic(moved(0, 300));
+    EXPECT_EQ(buttons(command), lookResetBit);
+    EXPECT_EQ(command.heretic.hereticLook, 0);
+    EXPECT_EQ(controlBlock.lookAngle, 0);
+    EXPECT_EQ(controlBlock.lookTarget, 0);
+    EXPECT_EQ(controlBlock.motionY, 0);
+}
+
+TEST_F(HereticBuilder, LongBurstsCycleTheWheelModes) {
+    start();
+    struct {
+        uint8_t flight, weapons;
+    } const cycle[] = {{1, 0}, {0, 1}, {0, 0}, {1, 0}};
+    for (const auto& next : cycle) {
+        tic(rightPressed(6));
+        for (int call = 0; call < 9; ++call)
+            tic();
+        EXPECT_EQ(buttons(tic()) & wheelModeSwitchBit, wheelModeSwitchBit);
+        EXPECT_EQ(controlBlock.flightWheel, next.flight);
+        EXPECT_EQ(controlBlock.weaponsWheel, next.weapons);
+    }
+    // The new mode acts from the next call on.
+    EXPECT_EQ(tic(wheelTurned(2)).heretic.hereticFlight, -2);
+}
+
+TEST_F(HereticBuilder, ModeSwitchCallStillActsInTheOldMode) {
+    start();
+    tic(rightPressed(6));
+    for (int call = 0; call < 9; ++call)
+        tic();
+    const TicCommand switching = tic(wheelTurned(1));
+    EXPECT_EQ(buttons(switching), wheelModeSwitchBit | wheelPositiveBit);
+    EXPECT_EQ(switching.heretic.hereticFlight, 0);
+}
+
+// ---- Doom mode -------------------------------------------------------------
+
+TEST_F(DoomBuilder, WheelCyclesTheWeaponIndexModuloSeven) {
+    doomMode();
+    start();
+    struct {
+        int16_t wheel;
+        int8_t index;
+    } const steps[] = {{2, 6}, {-3, 2}, {-5, 0}, {1, 6}, {7, 6}, {-32768, 0}, {32767, 0}};
+    for (const auto& s : steps) {
+        const TicCommand command = tic(wheelTurned(s.wheel));
+        EXPECT_EQ(controlBlock.weaponIndex, s.index) << "wheel " << s.wheel;
+        EXPECT_EQ(command.doom.doomButtons, doomWeaponSelectBit | s.index << 3) << "wheel " << s.wheel;
+    }
+    EXPECT_EQ(tic().doom.doomButtons, 0) << "a still wheel selects nothing";
+}
+
+TEST_F(DoomBuilder, MiddlePressSelectsWeaponTwoAndWinsOverTheWheel) {
+    doomMode();
+    start();
+    MouseInput both = wheelTurned(3);
+    both.middle = 1;
+    EXPECT_EQ(tic(both).doom.doomButtons, 0x14);
+    EXPECT_EQ(controlBlock.weaponIndex, 2);
+    EXPECT_EQ(tic(wheelTurned(-1)).doom.doomButtons, doomWeaponSelectBit | 3 << 3);
+}
+
+TEST_F(DoomBuilder, WheelIsIgnoredWithoutTheExtension) {
+    doomMode();
+    controlBlock.wheelPresent = 0;
+    start();
+    EXPECT_EQ(tic(wheelTurned(2)).doom.doomButtons, 0);
+    EXPECT_EQ(controlBlock.weaponIndex, 1);
+}
+
+TEST_F(DoomBuilder, HorizontalMotionGoesToExactlyOneField) {
+    struct {
+        uint8_t sensitivity;
+        MouseInput in;
+        int8_t byte;
+        int16_t word;
+    } const cases[] = {
+        {10, moved(10, 0), 0, -80},
+        {3, moved(-5, 0), 0, 8},
+        {3, moved(5, 0), 0, -8},
+        {10, MouseInput{0, 0, 0, 0x0002, 0, 10, 0}, 20, 0},
+        {10, MouseInput{0, 1, 0, 0, 0, -10, 0}, -20, 0},
+        {10, MouseInput{0, 0, 0, 0x0002, 0, 64, 0}, 127, 0},
+        {10, MouseInput{0, 0, 0, 0x0002, 0, -64, 0}, -128, 0},
+        {50, MouseInput{0, 0, 0, 0x0002, 0, 32767, 0}, 127, 0},
+        {50, moved(700, 0), 0, -28000},
+        {50, moved(1000, 0), 0, -32767},
+        {50, moved(-32768, 0), 0, 32767},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        doomMode();
+        controlBlock.sensitivity = c.sensitivity;
+        start();
+        const TicCommand command = tic(c.in);
+        EXPECT_EQ(command.doom.doomHorizontalByte, c.byte) << "dx " << c.in.dx;
+        EXPECT_EQ(command.doom.doomHorizontalWord, c.word) << "dx " << c.in.dx;
+    }
+}
+
+TEST_F(DoomBuilder, LongBurstReplacesEveryOtherButton) {
+    doomMode();
+    start();
+    MouseInput first = rightPressed(15);
+    first.left = 1;
+    EXPECT_EQ(tic(first).doom.doomButtons, doomLeftButtonBit);
+    EXPECT_EQ(tic().doom.doomButtons, doomRightDoublePressBit);
+    for (int call = 3; call <= 10; ++call)
+        EXPECT_EQ(tic().doom.doomButtons, 0) << call;
+    MouseInput last = wheelTurned(1);
+    last.left = 1;
+    EXPECT_EQ(tic(last).doom.doomButtons, doomLongBurstValue);
+}
+
+TEST_F(DoomBuilder, HereticSettingsPlayNoPart) {
+    doomMode();
+    controlBlock.nonLinear = 1;
+    controlBlock.alwaysRun = 1;
+    controlBlock.testMode = 1;
+    start();
+    const TicCommand command = tic(moved(10, 50));
+    EXPECT_EQ(command.doom.doomHorizontalWord, -80);
+    EXPECT_EQ(command.doom.doomButtons, 0);
+    EXPECT_EQ(controlBlock.lookAngle, 0);
+}
+
+}  // namespace

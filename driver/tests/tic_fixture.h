@@ -1,0 +1,130 @@
+// A driver freshly installed in the simulated machine, and one game tic at a
+// time: script the mouse, run the builder, and check after every call what
+// must hold whatever the call did.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "control_block.h"
+#include "simulated_machine.h"
+#include "tic_builder.h"
+
+// What the mouse does between two tics.
+struct MouseInput {
+    uint16_t left = 0;  // presses
+    uint16_t right = 0;
+    uint16_t middle = 0;
+    uint16_t held = 0;  // buttons down: bit 0 left, bit 1 right, bit 2 middle
+    int16_t wheel = 0;
+    int16_t dx = 0;
+    int16_t dy = 0;
+};
+
+inline MouseInput moved(int16_t dx, int16_t dy) {
+    MouseInput in;
+    in.dx = dx;
+    in.dy = dy;
+    return in;
+}
+inline MouseInput rightPressed(uint16_t count = 1) {
+    MouseInput in;
+    in.right = count;
+    return in;
+}
+inline MouseInput wheelTurned(int16_t steps) {
+    MouseInput in;
+    in.wheel = steps;
+    return in;
+}
+inline MouseInput idle() { return MouseInput{}; }
+
+class TicFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        machine().reset();
+        ControlBlock& block = controlBlock;
+        block = ControlBlock{};
+        std::memcpy(block.signature, CONTROL_BLOCK_SIGNATURE, sizeof block.signature);
+        block.vector = 0x60;
+        block.pspSegment = SimulatedMachine::programSegment;
+        block.sensitivity = 10;
+        block.lookStepMultiplier = 5;
+        block.wheelPresent = 1;
+    }
+
+    void doomMode() {
+        controlBlock.doomMode = 1;
+        controlBlock.lookStepMultiplier = 0;
+    }
+
+    // The first call, which only prepares.
+    void start() {
+        buildTicCommand();
+        machine().mouse.clearCalls();
+    }
+
+    // One later call with `in` from the mouse; returns the tic command.
+    TicCommand tic(const MouseInput& in = MouseInput{}) {
+        SimulatedMouse& mouse = machine().mouse;
+        mouse.press(leftButton, in.left);
+        mouse.press(rightButton, in.right);
+        mouse.press(middleButton, in.middle);
+        mouse.hold(in.held);
+        mouse.turnWheel(in.wheel);
+        mouse.move(in.dx, in.dy);
+        const ControlBlock before = controlBlock;
+        buildTicCommand();
+        checkEveryCall(before);
+        mouse.clearCalls();
+        return controlBlock.ticCommand;
+    }
+
+    std::vector<TicCommand> tics(const std::vector<MouseInput>& inputs) {
+        std::vector<TicCommand> commands;
+        for (const MouseInput& in : inputs)
+            commands.push_back(tic(in));
+        return commands;
+    }
+
+    static void expectMousePolled() {
+        const std::vector<MouseCall> expected = {{0x05, 0xFFFF}, {0x05, 0}, {0x05, 1}, {0x05, 2}, {0x0B, 0}};
+        EXPECT_EQ(machine().mouse.calls(), expected);
+    }
+
+private:
+    // Everything the builder does not own stays as it was, the bytes that no
+    // call writes stay 0, and the state stays within its ranges.
+    static void checkEveryCall(const ControlBlock& before) {
+        const ControlBlock& after = controlBlock;
+        const uint8_t* was = reinterpret_cast<const uint8_t*>(&before);
+        const uint8_t* is = reinterpret_cast<const uint8_t*>(&after);
+        const size_t notTheBuilders[] = {0, 1, 12, 13, 14, 15, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41,
+                                         81, 82, 83, 84, 85, 86, 87, 88, 89};
+        for (size_t at : notTheBuilders)
+            EXPECT_EQ(is[at], was[at]) << "byte " << at << " changed";
+        EXPECT_EQ(after.reserved, 0);
+        if (after.doomMode) {
+            for (size_t at : {0, 1, 2, 6, 7, 8})
+                EXPECT_EQ(after.ticCommand.bytes[at], 0) << "Doom tic byte " << at + 2;
+            EXPECT_FALSE(after.ticCommand.doom.doomHorizontalByte != 0 &&
+                         after.ticCommand.doom.doomHorizontalWord != 0)
+                << "both turn fields written";
+        } else {
+            EXPECT_EQ(after.ticCommand.bytes[0], 0);
+            EXPECT_EQ(after.ticCommand.bytes[1], 0);
+            EXPECT_EQ(after.ticCommand.heretic.hereticButtons & 0xF110, 0) << "a bit that is never set";
+        }
+        EXPECT_GE(after.lookAngle, -110);
+        EXPECT_LE(after.lookAngle, 90);
+        EXPECT_GE(after.lookTarget, -110);
+        EXPECT_LE(after.lookTarget, 90);
+        EXPECT_GE(after.middleHoldCounter, -8);
+        EXPECT_LE(after.middleHoldCounter, 0);
+        EXPECT_GE(after.weaponIndex, 0);
+        EXPECT_LE(after.weaponIndex, 6);
+        expectMousePolled();
+        EXPECT_TRUE(machine().faults().empty());
+    }
+};

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "dos_calls.h"
+#include "tic_fixture.h"
+#include "tic_interrupt.h"
+
+namespace {
+
+const uint8_t U = uninstallRequest;
+
+struct HandshakeCase {
+    const char* name;
+    uint8_t request, ack, confirm, result;  // as the call finds them
+    uint8_t ackAfter, resultAfter;          // request and confirm are always 0 after
+    bool removes;
+};
+
+const HandshakeCase handshakeCases[] = {
+    {"game tic", 0, 0, 0, 0, 0, 0, false},
+    {"posted", U, 0, 0, 0, U, 0, false},
+    {"other letter posted", 'X', 0, 0, 0, 'X', 0, false},
+    {"stale result cleared", 0, 0, 0, U, 0, 0, false},
+    {"confirmed", 0, U, U, 0, 0, U, true},
+    {"confirmed and posted again", U, U, U, 0, 0, U, true},
+    {"other letter confirmed", 0, 'X', 'X', 0, 0, 0, false},
+    {"other letter confirmed, U posted", U, 'X', 'X', 0, 0, 0, false},
+    {"acknowledged, no confirmation", 0, U, 0, 0, 0, 0, false},
+    {"confirmation without acknowledgement", 0, 0, U, 0, 0, 0, false},
+    {"confirmation differs", 0, U, 'X', 0, 0, 0, false},
+    {"unconfirmed acknowledgement, new post", 'X', U, 0, 0, 'X', 0, false},
+};
+
+class Handshake : public TicFixture {
+protected:
+    void SetUp() override {
+        TicFixture::SetUp();
+        machine().setVector(0x60, ticEntryAddress());
+        start();
+        machine().mouse.move(10, 5);
+        machine().mouse.press(leftButton);
+    }
+
+    void post(uint8_t request, uint8_t ack, uint8_t confirm, uint8_t result) {
+        controlBlock.request = request;
+        controlBlock.requestAck = ack;
+        controlBlock.requestConfirm = confirm;
+        controlBlock.requestResult = result;
+    }
+
+    static bool stillInstalled() {
+        const FarPointer hooked = machine().vector(0x60);
+        return hooked.segment == ticEntryAddress().segment && hooked.offset == ticEntryAddress().offset &&
+               machine().isAllocated(SimulatedMachine::programSegment);
+    }
+};
+
+TEST_F(Handshake, EveryStateIsAnsweredAfterTheBuilderRan) {
+    // The same tic without any request, for comparing the rest of the block.
+    handleTicInterrupt();
+    const ControlBlock reference = controlBlock;
+
+    for (const HandshakeCase& c : handshakeCases) {
+        SetUp();
+        post(c.request, c.ack, c.confirm, c.result);
+        handleTicInterrupt();
+        const ControlBlock& after = controlBlock;
+        EXPECT_EQ(after.request, 0) << c.name;
+        EXPECT_EQ(after.requestAck, c.ackAfter) << c.name;
+        EXPECT_EQ(after.requestConfirm, 0) << c.name;
+        EXPECT_EQ(after.requestResult, c.resultAfter) << c.name;
+        EXPECT_EQ(!stillInstalled(), c.removes) << c.name;
+
+        // The builder ran as on a game tic; the removal borrows only the
+        // register record for its DOS calls.
+        ControlBlock expected = reference;
+        expected.requestAck = c.ackAfter;
+        expected.requestResult = c.resultAfter;
+        if (c.removes)
+            expected.mouseRegs = after.mouseRegs;
+        EXPECT_EQ(std::memcmp(&after, &expected, sizeof expected), 0) << c.name;
+        EXPECT_EQ(after.ticCommand.heretic.hereticHorizontal, -80) << c.name;
+
+        const std::vector<MouseCall> polled = {{0x05, 0xFFFF}, {0x05, 0}, {0x05, 1}, {0x05, 2}, {0x0B, 0}};
+        EXPECT_EQ(machine().mouse.calls(), polled) << c.name;
+        const std::vector<uint16_t> dos =
+            c.removes ? std::vector<uint16_t>{0x2560, 0x4900} : std::vector<uint16_t>{};
+        EXPECT_EQ(machine().dosCalls(), dos) << c.name << ": DOS is called only to remove";
+    }
+}
+
+TEST_F(Handshake, RemovalResetsTheVectorAndFreesTheProgramBlock) {
+    post(0, U, U, 0);
+    handleTicInterrupt();
+    EXPECT_EQ(machine().vector(0x60).segment, 0);
+    EXPECT_EQ(machine().vector(0x60).offset, 0);
+    EXPECT_EQ(machine().freedSegments(), std::vector<uint16_t>{SimulatedMachine::programSegment});
+    EXPECT_EQ(controlBlock.requestResult, U);
+}
+
+TEST_F(Handshake, RefusedFreeIsIgnored) {
+    controlBlock.pspSegment = 0x1234;
+    post(0, U, U, 0);
+    handleTicInterrupt();
+    EXPECT_EQ(machine().refusedFrees(), std::vector<uint16_t>{0x1234});
+    EXPECT_EQ(machine().vector(0x60).segment, 0);
+    EXPECT_EQ(controlBlock.requestResult, U);
+    EXPECT_TRUE(machine().isAllocated(SimulatedMachine::programSegment));
+}
+
+TEST_F(Handshake, RemovalUsesTheBlocksVector) {
+    controlBlock.vector = 0x65;
+    machine().setVector(0x65, ticEntryAddress());
+    post(0, U, U, 0);
+    handleTicInterrupt();
+    EXPECT_EQ(machine().vector(0x65).segment, 0);
+    EXPECT_EQ(machine().vector(0x60).offset, ticEntryAddress().offset) << "0x60 is not the block's vector";
+    EXPECT_EQ(machine().dosCalls(), (std::vector<uint16_t>{0x2565, 0x4900}));
+}
+
+// The client's side through the vector, as another program sees it: copies of
+// the whole block out and back at its linear address.
+class ClientExchange : public Handshake {
+protected:
+    FarPointer blockAddress() const {
+        const uint32_t linear = uint32_t(dataSegment()) * 16 + dataOffsetOf(&controlBlock);
+        return FarPointer{uint16_t(linear % 16), uint16_t(linear / 16)};
+    }
+    ControlBlock read() const {
+        ControlBlock copy;
+        copyFromFar(blockAddress(), &copy, sizeof copy);
+        return copy;
+    }
+    void write(const ControlBlock& copy) const { copyToFar(blockAddress(), &copy, sizeof copy); }
+};
+
+TEST_F(ClientExchange, PostConfirmRemoves) {
+    ControlBlock copy = read();
+    copy.request = U;
+    write(copy);
+    invokeInterrupt(0x60);
+    copy = read();
+    ASSERT_EQ(copy.requestAck, U);
+    EXPECT_EQ(copy.request, 0);
+    copy.requestConfirm = U;
+    write(copy);
+    invokeInterrupt(0x60);
+
+    EXPECT_FALSE(stillInstalled());
+    EXPECT_EQ(controlBlock.requestResult, U);
+    EXPECT_EQ(machine().mouse.calls().size(), 10u) << "the builder ran in both calls";
+    EXPECT_TRUE(machine().faults().empty());
+}
+
+TEST_F(ClientExchange, GameTicBetweenAcknowledgementAndConfirmationCancels) {
+    ControlBlock copy = read();
+    copy.request = U;
+    write(copy);
+    invokeInterrupt(0x60);
+    invokeInterrupt(0x60);  // the game's tic clears the acknowledgement
+    copy = read();
+    EXPECT_EQ(copy.requestAck, 0);
+    copy.requestConfirm = U;
+    write(copy);
+    invokeInterrupt(0x60);
+    EXPECT_TRUE(stillInstalled());
+    EXPECT_EQ(controlBlock.requestResult, 0);
+    EXPECT_EQ(controlBlock.requestConfirm, 0);
+}
+
+}  // namespace
