@@ -18,7 +18,7 @@ const uint8_t untouchedByte = 0xA5;
 // A fresh machine with the wheel extension or without it and the listed
 // vectors taken by other programs; the block object is filled with a pattern
 // so that a run which must not touch it shows when it did.
-void setUpMachine(bool wheel, std::initializer_list<uint8_t> occupied = {})
+void setUpMachine(bool wheel, const std::vector<uint8_t>& occupied = {})
 {
     machine().reset();
     machine().mouse.reportWheel(wheel);
@@ -200,12 +200,12 @@ TEST(InstallDriver, FailureTable)
     struct FailureCase {
         const char* name;
         Arguments arguments;
-        std::initializer_list<uint8_t> occupied;
+        std::vector<uint8_t> occupied;
         uint8_t responseMode;
         std::string out;
         std::string err;
     };
-    const std::initializer_list<uint8_t> all = {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67};
+    const std::vector<uint8_t> all = {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67};
     std::vector<FailureCase> cases = {
         {"no free vector", {"W"}, all, 0, "", "Unable to locate a free vector from (0x60-0x67)\n"},
         {"no free vector in response mode", {"W"}, all, 1, "",
