@@ -24,8 +24,8 @@ int32_t controlBlockAddress()
     return static_cast<int32_t>(dataSegment()) * 16 + dataOffsetOf(&controlBlock);
 }
 
-// Steps that need a wheel and no response mode: the wheel line with the
-// phrase of the wheel mode that will take effect.
+// The phrase follows the options rather than the mode that takes effect:
+// with -d, -w still names the weapons wheel.
 void printWheelLine(const DriverOptions& options)
 {
     fputs("Mouse wheel detected.", stdout);
