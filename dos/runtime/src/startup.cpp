@@ -2,6 +2,8 @@
 // standard streams, run constructors and split the command line.
 #include "stream.h"
 
+#include <dos_psp.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -13,17 +15,12 @@ extern Constructor __init_array_start[];
 extern Constructor __init_array_end[];
 
 char* runtimeArguments[65]; // 127 characters of command line give at most 64 words
-
-// The program segment prefix at DS:0000 (an absolute symbol of the entry code).
-struct ProgramSegmentPrefix {
-    uint8_t unused[0x2C];
-    uint16_t environmentSegment;
-    uint8_t unused2[0x80 - 0x2E];
-    uint8_t commandTailLength;
-    uint8_t commandTail[127];
-};
-extern const ProgramSegmentPrefix runtimePsp;
 }
+
+static_assert(offsetof(ProgramSegmentPrefix, environmentSegment) == 0x2C, "PSP layout");
+static_assert(offsetof(ProgramSegmentPrefix, firstFcb) == 0x5C, "PSP layout");
+static_assert(offsetof(ProgramSegmentPrefix, commandTailLength) == 0x80, "PSP layout");
+static_assert(sizeof(ProgramSegmentPrefix) == 0x100, "PSP layout");
 
 namespace {
 
