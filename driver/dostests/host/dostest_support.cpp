@@ -1,0 +1,100 @@
+#include "dostest_support.h"
+
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+
+namespace {
+
+const char* const toolNames[] = {"MOUSESIM.COM", "GAMESIM.COM", "FREEMEM.COM", "VECTORS.COM",
+                                 "WITHADDR.COM"};
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+void addDriverAndTools(const dosbox::Session& session) {
+    session.installLauncher();
+    session.copyFile(WHLDRV_COM, "WHLDRV.COM");
+    for (const char* tool : toolNames)
+        session.copyFile(std::string(DOSTEST_TOOLS_DIR) + "/" + tool, tool);
+}
+
+void addRun(dosbox::Session& session, const ProgramRun& run, const std::string& program,
+            const std::vector<std::string>& arguments, const std::string& input) {
+    dosbox::Launch launch;
+    launch.program = program;
+    launch.arguments = arguments;
+    launch.standardOutput = run.output();
+    launch.standardError = run.error();
+    launch.standardInput = input;
+    launch.result = run.result();
+    session.addLaunch(launch);
+}
+
+RunStreams readRun(const dosbox::Session& session, const ProgramRun& run) {
+    RunStreams streams;
+    streams.output = session.readFile(run.output()).value_or("<no " + run.output() + ">");
+    streams.error = session.readFile(run.error()).value_or("<no " + run.error() + ">");
+    streams.result = dosbox::readLaunchResult(session, run.result());
+    return streams;
+}
+
+std::optional<PrintedBlock> findPrintedBlock(const std::string& output) {
+    static const std::regex line("Memory block: ([0-9]+) \\(([0-9a-f]+):([0-9a-f]+)\\)");
+    std::smatch match;
+    if (!std::regex_search(output, match, line))
+        return std::nullopt;
+    PrintedBlock block;
+    block.addressText = match[1];
+    block.segmentText = match[2];
+    block.offsetText = match[3];
+    block.address = static_cast<int32_t>(std::stol(block.addressText));
+    block.segment = static_cast<uint16_t>(std::stoul(block.segmentText, nullptr, 16));
+    block.offset = static_cast<uint16_t>(std::stoul(block.offsetText, nullptr, 16));
+    return block;
+}
+
+std::string withBlock(std::string pattern, const PrintedBlock& block) {
+    replaceAll(pattern, "{A}", block.addressText);
+    replaceAll(pattern, "{S}", block.segmentText);
+    replaceAll(pattern, "{O}", block.offsetText);
+    return pattern;
+}
+
+std::vector<std::string> splitDosLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> readLines(const std::string& hostPath) {
+    std::ifstream in(hostPath);
+    if (!in)
+        throw std::runtime_error("cannot read " + hostPath);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.empty() || line[0] != '#')
+            lines.push_back(line);
+    return lines;
+}
+
+std::string vectorLine(const std::string& vectorsOutput, const std::string& vector) {
+    for (const std::string& line : splitDosLines(vectorsOutput))
+        if (line.compare(0, vector.size() + 1, vector + " ") == 0)
+            return line;
+    return "<no line for vector " + vector + ">";
+}

@@ -1,0 +1,145 @@
+// The game stand-in plays scripted mouse sessions through the installed driver
+// in DOSBox; every recorded tic command must match the expected one, call by
+// call, and every call must give all registers back and use little stack.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "dostest_support.h"
+#include "tic_record.h"
+
+namespace {
+
+struct PlayCase {
+    const char* name;
+    const char* tag;          // DOS file names of this case
+    const char* options;      // WHLDRV's arguments
+    bool wheel;               // the mouse stand-in reports a wheel
+    const char* script;       // play/<script>.mouse
+    const char* expected;     // play/<expected>.expect
+};
+
+const PlayCase playCases[] = {
+    {"HereticDefaults", "HB", "", true, "heretic_basic", "heretic_basic"},
+    {"HereticDefaultsWithoutWheel", "HN", "", false, "heretic_basic", "heretic_basic_nowheel"},
+    {"HereticCurveAndFlightWheel", "HC", "-n -f", true, "heretic_curve_flight", "heretic_curve_flight"},
+    {"HereticBurstsWeaponsWheelAlwaysRun", "HW", "-s3 -a -w", true, "heretic_bursts", "heretic_bursts"},
+    {"Doom", "DW", "-d", true, "doom_weapons", "doom_weapons"},
+    {"DoomWithoutWheel", "DN", "-d", false, "doom_weapons", "doom_weapons_nowheel"},
+};
+
+std::string playFile(const std::string& name) { return std::string(DOSTEST_PLAY_DIR) + "/" + name; }
+
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+class Play : public testing::TestWithParam<PlayCase> {
+protected:
+    static void SetUpTestSuite() {
+        session_ = std::make_unique<dosbox::Session>();
+        addDriverAndTools(*session_);
+        for (const PlayCase& c : playCases) {
+            const std::string tag = c.tag;
+            session_->copyFile(playFile(std::string(c.script) + ".mouse"), tag + ".MS");
+            const size_t calls = readLines(playFile(std::string(c.expected) + ".expect")).size();
+            session_->addCommand(std::string("MOUSESIM.COM ") + (c.wheel ? "/W " : "") + tag + ".MS");
+            addRun(*session_, ProgramRun{tag + "I"}, "WHLDRV.COM", splitWords(c.options));
+            session_->addCommand("GAMESIM.COM " + tag + "I.OUT " + std::to_string(calls) + " " + tag +
+                                 ".REC > " + tag + "G.OUT");
+            session_->addCommand("MOUSESIM.COM /T " + tag + ".TRC");
+            session_->addCommand("WITHADDR.COM " + tag + "I.OUT WHLDRV.COM -u @ > " + tag + "U.OUT");
+        }
+        outcome_ = session_->run();
+    }
+    static void TearDownTestSuite() { session_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(outcome_.finished) << "DOSBox did not finish:\n" << outcome_.log;
+    }
+
+    std::string text(const std::string& suffix) const {
+        return session_->readFile(std::string(GetParam().tag) + suffix).value_or("<missing>");
+    }
+    std::vector<ControlBlock> recorded() const {
+        std::string bytes = text(".REC");
+        return splitRecords(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    }
+    std::vector<std::string> expected() const {
+        return readLines(playFile(std::string(GetParam().expected) + ".expect"));
+    }
+
+    static std::unique_ptr<dosbox::Session> session_;
+    static dosbox::SessionResult outcome_;
+};
+
+std::unique_ptr<dosbox::Session> Play::session_;
+dosbox::SessionResult Play::outcome_;
+
+TEST_P(Play, InstallsAndPrintsTheLaunchLine) {
+    RunStreams install = readRun(*session_, ProgramRun{std::string(GetParam().tag) + "I"});
+    EXPECT_EQ(install.error, "");
+    EXPECT_EQ(install.result.exitCode, 0);
+    EXPECT_EQ(install.result.ending, "resident");
+    ASSERT_TRUE(findPrintedBlock(install.output)) << install.output;
+}
+
+TEST_P(Play, TicCommandsMatchCallByCall) {
+    std::vector<ControlBlock> blocks = recorded();
+    std::vector<std::string> want = expected();
+    ASSERT_EQ(blocks.size(), want.size()) << "calls recorded; game stand-in said:\n" << text("G.OUT");
+    for (size_t call = 0; call < blocks.size(); ++call)
+        EXPECT_EQ(describeTic(blocks[call]), want[call]) << "call " << call + 1;
+}
+
+TEST_P(Play, BlockStaysConsistentOnEveryCall) {
+    std::vector<ControlBlock> blocks = recorded();
+    ASSERT_FALSE(blocks.empty());
+    for (size_t call = 0; call < blocks.size(); ++call) {
+        const ControlBlock& block = blocks[call];
+        SCOPED_TRACE("call " + std::to_string(call + 1));
+        EXPECT_EQ(unwrittenBytesProblem(block), "");
+        EXPECT_EQ(block.vector, 0x60);
+        EXPECT_EQ(block.request | block.requestAck | block.requestConfirm | block.requestResult, 0);
+        EXPECT_EQ(std::string(block.signature, 9), std::string(CONTROL_BLOCK_SIGNATURE "\0", 9));
+        EXPECT_EQ(block.initialised, 1);
+        EXPECT_EQ(block.wheelPresent, GetParam().wheel ? 1 : 0);
+    }
+}
+
+TEST_P(Play, RegistersComeBackAndStackStaysSmall) {
+    std::string report = text("G.OUT");
+    EXPECT_NE(report.find("registers: unchanged\r\n"), std::string::npos) << report;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(report, match, std::regex("stack bytes per call: max ([0-9]+), min ([0-9]+)")))
+        << report;
+    int most = std::stoi(match[1]);
+    std::cout << "[ figure ] " << GetParam().name << ": caller's stack used per call: " << most
+              << " bytes (least " << match[2] << "), INT frames included\n";
+    // The games call through a real-mode stack of 1 KiB.
+    EXPECT_LT(most, 1024);
+}
+
+TEST_P(Play, MouseIsPolledInTheDriversOrder) {
+    size_t calls = expected().size();
+    std::string order = "Q" + std::string("W012");
+    for (size_t call = 1; call < calls; ++call)
+        order += "W012M";
+    EXPECT_EQ(text(".TRC"), order);
+}
+
+TEST_P(Play, RemovalAfterwardsSucceeds) {
+    EXPECT_EQ(text("U.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dosbox, Play, testing::ValuesIn(playCases),
+                         [](const testing::TestParamInfo<PlayCase>& info) { return info.param.name; });
+
+}  // namespace

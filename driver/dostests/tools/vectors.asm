@@ -1,0 +1,119 @@
+; VECTORS.COM: shows or sets the interrupt vectors 60h to 67h.
+;
+;   VECTORS                       prints "60 SSSS:OOOO" for 60h to 67h
+;   VECTORS VV SSSS OOOO [...]    sets vector VV to SSSS:OOOO (hexadecimal),
+;                                 as many triplets as given, and prints nothing
+cpu 386
+org 100h
+
+start:
+        cld
+        mov     si, 81h
+        call    hexToken
+        jc      show
+.set:
+        mov     [vectorNo], al
+        call    hexToken
+        jc      usage
+        mov     [segmentValue], ax
+        call    hexToken
+        jc      usage
+        mov     dx, ax
+        mov     al, [vectorNo]
+        mov     ah, 25h
+        push    ds
+        mov     ds, [segmentValue]
+        int     21h
+        pop     ds
+        call    hexToken
+        jnc     .set
+        jmp     done
+
+show:
+        mov     byte [vectorNo], 60h
+.line:
+        mov     al, [vectorNo]
+        mov     ah, 35h
+        int     21h                     ; ES:BX
+        mov     di, lineText
+        mov     ax, [vectorNo]
+        mov     cx, 2
+        call    hexDigits
+        inc     di
+        mov     ax, es
+        mov     cx, 4
+        call    hexDigits
+        inc     di
+        mov     ax, bx
+        mov     cx, 4
+        call    hexDigits
+        mov     dx, lineText
+        mov     ah, 09h
+        int     21h
+        inc     byte [vectorNo]
+        cmp     byte [vectorNo], 68h
+        jb      .line
+done:
+        mov     ax, 4C00h
+        int     21h
+
+usage:
+        mov     dx, msgUsage
+        mov     ah, 09h
+        int     21h
+        mov     ax, 4C01h
+        int     21h
+
+; Writes the low CX hex digits of AX at DI, upper case; DI moves past them.
+hexDigits:
+        add     di, cx
+        push    di
+.digit:
+        dec     di
+        mov     dl, al
+        and     dl, 0Fh
+        add     dl, '0'
+        cmp     dl, '9'
+        jbe     .store
+        add     dl, 'A' - '9' - 1
+.store:
+        mov     [di], dl
+        shr     ax, 4
+        loop    .digit
+        pop     di
+        ret
+
+; Next hexadecimal token of the command tail at SI into AX; CF set if none.
+hexToken:
+.skip:
+        cmp     byte [si], ' '
+        jne     .start
+        inc     si
+        jmp     .skip
+.start:
+        xor     ax, ax
+        xor     cx, cx                  ; digits seen
+.digit:
+        mov     dl, [si]
+        or      dl, 20h
+        sub     dl, '0'
+        cmp     dl, 9
+        jbe     .add
+        sub     dl, 'a' - '0'
+        cmp     dl, 5
+        ja      .end
+        add     dl, 10
+.add:
+        shl     ax, 4
+        or      al, dl
+        inc     si
+        inc     cx
+        jmp     .digit
+.end:
+        cmp     cx, 1
+        ret                             ; CF set when cx = 0
+
+msgUsage     db 'usage: VECTORS [VV SSSS OOOO ...]', 13, 10, '$'
+vectorNo     dw 0
+segmentValue dw 0
+lineText     db '00 0000:0000', 13, 10, '$'
