@@ -18,6 +18,9 @@ extern FILE runtimeStdin, runtimeStdout, runtimeStderr;
 #define stderr (&runtimeStderr)
 
 #define EOF (-1)
+#define _IOFBF 0
+#define _IOLBF 1
+#define _IONBF 2
 #define SEEK_SET 0
 #define SEEK_CUR 1
 #define SEEK_END 2
@@ -25,6 +28,9 @@ extern FILE runtimeStdin, runtimeStdout, runtimeStderr;
 FILE* fopen(const char* name, const char* mode);
 int fclose(FILE* stream);
 int fflush(FILE* stream); // a null stream flushes every open stream
+// Before the first transfer: lends the stream `buffer` of `size` bytes (at
+// most 65535 are used; a null buffer keeps the stream's own) and sets the mode.
+int setvbuf(FILE* stream, char* buffer, int mode, size_t size);
 
 int fgetc(FILE* stream);
 int getc(FILE* stream);

@@ -18,6 +18,7 @@ struct RuntimeStream {
     uint16_t handle;
     uint8_t flags;
     uint8_t* buffer;
+    uint16_t capacity;
     // Reading: buffer[next..end) holds raw file bytes not yet delivered.
     // Writing: buffer[0..next) holds bytes not yet handed to DOS.
     uint16_t next;
@@ -26,6 +27,7 @@ struct RuntimeStream {
     int32_t position;
 };
 
+// Each stream starts with a buffer of its own; setvbuf() may lend it a larger one.
 enum : uint16_t { streamCount = 8, streamBufferSize = 512 };
 
 // The standard streams first, then the slots fopen() uses.

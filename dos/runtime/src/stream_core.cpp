@@ -27,6 +27,7 @@ void startStream(uint16_t slot, uint16_t handle, uint8_t flags)
     stream->handle = handle;
     stream->flags = static_cast<uint8_t>(flags | streamOpen);
     stream->buffer = streamBuffers[slot];
+    stream->capacity = streamBufferSize;
     stream->next = 0;
     stream->end = 0;
     stream->position = 0;
@@ -75,7 +76,7 @@ bool fillStream(FILE* stream)
 {
     if (!(stream->flags & streamReads) || (stream->flags & streamAtEnd))
         return false;
-    const dos::Result read = dos::readHandle(stream->handle, stream->buffer, streamBufferSize);
+    const dos::Result read = dos::readHandle(stream->handle, stream->buffer, stream->capacity);
     stream->next = 0;
     stream->end = 0;
     if (read.failed) {
@@ -144,6 +145,26 @@ int fflush(FILE* stream)
             result = EOF;
     }
     return result;
+}
+
+int setvbuf(FILE* stream, char* buffer, int mode, size_t size)
+{
+    // Only before the first transfer, as in C: buffered bytes would be lost.
+    if (!(stream->flags & streamOpen) || stream->next != 0 || stream->end != 0)
+        return EOF;
+    if (mode != _IOFBF && mode != _IOLBF && mode != _IONBF)
+        return EOF;
+    stream->flags &= static_cast<uint8_t>(~(streamUnbuffered | streamLineBuffered));
+    if (mode == _IONBF)
+        stream->flags |= streamUnbuffered;
+    else if (mode == _IOLBF)
+        stream->flags |= streamLineBuffered;
+    // Without an allocator a null buffer keeps the stream's own one.
+    if (buffer != nullptr && size >= 2) { // room for a CR LF pair
+        stream->buffer = reinterpret_cast<uint8_t*>(buffer);
+        stream->capacity = static_cast<uint16_t>(size > 0xFFFF ? 0xFFFF : size);
+    }
+    return 0;
 }
 
 void setStreamBinary(FILE* stream)

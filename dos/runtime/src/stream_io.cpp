@@ -39,7 +39,7 @@ size_t readBinary(FILE* stream, uint8_t* target, size_t wanted)
             memcpy(target + done, stream->buffer + stream->next, chunk);
             stream->next = static_cast<uint16_t>(stream->next + chunk);
             done += chunk;
-        } else if (wanted - done >= streamBufferSize) {
+        } else if (wanted - done >= stream->capacity) {
             if (stream->flags & streamAtEnd)
                 break;
             const dos::Result read = dos::readHandle(stream->handle, target + done,
@@ -63,14 +63,14 @@ size_t readBinary(FILE* stream, uint8_t* target, size_t wanted)
 
 size_t writeBinary(FILE* stream, const uint8_t* source, size_t count)
 {
-    if (stream->next + count <= streamBufferSize) {
+    if (stream->next + count <= stream->capacity) {
         memcpy(stream->buffer + stream->next, source, count);
         stream->next = static_cast<uint16_t>(stream->next + count);
         return count;
     }
     if (!flushStream(stream))
         return 0;
-    if (count < streamBufferSize)
+    if (count < stream->capacity)
         return writeBinary(stream, source, count);
     const dos::Result written = dos::writeHandle(stream->handle, source, static_cast<uint16_t>(count));
     if (written.failed) {
@@ -91,7 +91,7 @@ int putStreamByte(FILE* stream, uint8_t byte)
         return EOF;
     const bool newLine = byte == '\n';
     const bool expand = newLine && (stream->flags & streamText);
-    if (stream->next + (expand ? 2 : 1) > streamBufferSize && !flushStream(stream))
+    if (stream->next + (expand ? 2 : 1) > stream->capacity && !flushStream(stream))
         return EOF;
     if (expand)
         stream->buffer[stream->next++] = carriageReturn;

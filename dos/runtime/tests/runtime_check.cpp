@@ -149,6 +149,30 @@ void checkBinaryStreams()
     printf("missing %d\n", fopen("MISSING.DAT", "rb") == nullptr);
 }
 
+// A lent buffer smaller than the blocks, and no buffer at all.
+void checkLentBuffers()
+{
+    static char small[64];
+    FILE* out = fopen("LENT.DAT", "wb");
+    const int lent = setvbuf(out, small, _IOFBF, sizeof small);
+    char block[300];
+    for (int index = 0; index < 300; ++index)
+        block[index] = static_cast<char>(index);
+    for (int round = 0; round < 3; ++round) {
+        fwrite(block, 1, 100 + round, out);
+        fputc('\n', out);
+    }
+    printf("lent %d tell %ld", lent, ftell(out));
+    printf(" close %d\n", fclose(out));
+    FILE* in = fopen("LENT.DAT", "rb");
+    const int unbuffered = setvbuf(in, nullptr, _IONBF, 0);
+    char readBack[400];
+    const int count = static_cast<int>(fread(readBack, 1, sizeof readBack, in));
+    printf("unbuffered %d read %d same %d last %d\n", unbuffered, count, memcmp(readBack, block, 100) == 0,
+           readBack[count - 1]);
+    fclose(in);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -160,6 +184,7 @@ int main(int argc, char** argv)
     checkScanf();
     checkStrings();
     checkBinaryStreams();
+    checkLentBuffers();
     FILE* left = fopen("LEFTOPEN.DAT", "wb");
     fputs("kept by exit", left);
     fflush(stdout);

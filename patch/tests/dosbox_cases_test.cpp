@@ -1,0 +1,117 @@
+// Plays the shared case table against MENDER.COM inside DOSBox. All cases run
+// in one DOSBox session, each in a folder of its own and started through
+// RUN.COM, which keeps standard output, standard error and the exit code
+// apart; each case is then checked as a test of its own.
+#include <dosbox_session.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "mender_cases.h"
+
+namespace {
+
+std::string substituted(std::string text) {
+    const std::pair<std::string, std::string> tokens[] = {
+        {"{orig}", "orig.bin"}, {"{patch}", "patch.pat"}, {"{out}", "out.bin"}};
+    for (const auto& [token, name] : tokens) {
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + name.size()))
+            text.replace(at, token.size(), name);
+    }
+    return text;
+}
+
+std::vector<MenderCase> dosCases() {
+    std::vector<MenderCase> cases;
+    for (const MenderCase& c : menderCases) {
+        if (!c.hostOnly) cases.push_back(c);
+    }
+    return cases;
+}
+
+const std::vector<MenderCase>& casesInDos() {
+    static const std::vector<MenderCase> cases = dosCases();
+    return cases;
+}
+
+// C000, C001, ...: DOS names have at most eight characters.
+std::string caseFolder(size_t index) {
+    std::string digits = std::to_string(index);
+    return "C" + std::string(3 - std::min<size_t>(3, digits.size()), '0') + digits;
+}
+
+}  // namespace
+
+void PrintTo(const MenderCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+namespace {
+
+class MenderInDosbox : public testing::TestWithParam<MenderCase> {
+protected:
+    static void SetUpTestSuite() {
+        session = new dosbox::Session;
+        session->installLauncher();
+        session->copyFile(MENDER_COM, "MENDER.COM");
+        for (size_t index = 0; index < casesInDos().size(); ++index) {
+            const MenderCase& c = casesInDos()[index];
+            const std::string folder = caseFolder(index);
+            session->writeFile(folder + "\\ORIG.BIN", c.original);
+            session->writeFile(folder + "\\PATCH.PAT", c.patch);
+            session->writeFile(folder + "\\STDIN.TXT", c.standardInput);
+            if (c.existingOutput) session->writeFile(folder + "\\OUT.BIN", *c.existingOutput);
+            std::vector<std::string> arguments;
+            for (const std::string& argument : c.args) arguments.push_back(substituted(argument));
+            session->addCommand("CD \\" + folder);
+            session->addLaunch({"C:\\MENDER.COM", arguments, "STDOUT.TXT", "STDERR.TXT", "STDIN.TXT", "RESULT.TXT"});
+        }
+        result = session->run();
+        std::printf("DOSBox ran %zu cases in %.2f s\n", casesInDos().size(), result.seconds);
+    }
+
+    static void TearDownTestSuite() {
+        delete session;
+        session = nullptr;
+    }
+
+    static std::string file(const std::string& path) {
+        return session->readFile(path).value_or("<no file " + path + ">");
+    }
+
+    static dosbox::Session* session;
+    static dosbox::SessionResult result;
+};
+
+dosbox::Session* MenderInDosbox::session = nullptr;
+dosbox::SessionResult MenderInDosbox::result;
+
+TEST_P(MenderInDosbox, RunsAsTheTableSays) {
+    ASSERT_TRUE(result.finished) << "DOSBox did not finish in time:\n" << result.log;
+    const MenderCase& c = GetParam();
+    size_t index = 0;
+    while (casesInDos()[index].name != c.name) ++index;
+    const std::string folder = caseFolder(index) + "\\";
+
+    const dosbox::LaunchResult run = dosbox::readLaunchResult(*session, folder + "RESULT.TXT");
+    ASSERT_TRUE(run.started) << "MENDER.COM did not run: " << run.text;
+    EXPECT_EQ(run.exitCode, c.expectedExit) << "exit code";
+    const std::string expectedStdout = substituted(c.expectedStdout);
+    EXPECT_EQ(file(folder + "STDOUT.TXT"), c.binaryStdout ? expectedStdout : dosbox::withDosLineEnds(expectedStdout))
+        << "standard output";
+    EXPECT_EQ(file(folder + "STDERR.TXT"), dosbox::withDosLineEnds(substituted(c.expectedStderr))) << "standard error";
+    const std::optional<std::string> output = session->readFile(folder + "OUT.BIN");
+    if (c.expectedOutput) {
+        ASSERT_TRUE(output.has_value()) << "no output file";
+        EXPECT_EQ(*output, *c.expectedOutput) << "output file";
+    } else {
+        EXPECT_FALSE(output.has_value()) << "an output file was written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MenderInDosbox, testing::ValuesIn(casesInDos()),
+                         [](const testing::TestParamInfo<MenderCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
