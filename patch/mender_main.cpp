@@ -8,6 +8,7 @@
 #include "end_program.h"
 #include "exit_codes.h"
 #include "patch_applier.h"
+#include "stream_buffer.h"
 
 namespace {
 
@@ -43,18 +44,15 @@ const char* const usageText =
     "    mender data01.tar data02.dif data02.tar\n"
     "\n";
 
-// Large stream buffers make the many single-byte reads and writes, and short
-// hops of the original, cheap. The standard streams keep their own: text may
-// already have gone out on them.
-const size_t streamBufferSize = 1 << 16;
-
 bool isStandardName(const char* name) {
     return strcmp(name, "-") == 0;
 }
 
+// The standard streams keep the buffers they have: text may already have
+// gone out on them.
 FILE* openNamed(const char* name, const char* mode) {
     FILE* stream = fopen(name, mode);
-    if (stream != nullptr) setvbuf(stream, nullptr, _IOFBF, streamBufferSize);
+    if (stream != nullptr) useStreamBuffer(stream);
     return stream;
 }
 

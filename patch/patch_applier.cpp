@@ -15,6 +15,7 @@ const int32_t lastPosition = INT32_MAX;
 struct ApplyState {
     FILE* original;
     FILE* output;
+    uint8_t* copyBuffer;
     uint8_t mode;           // the last opcode read; ESC stands for none yet
     int32_t pendingSkip;    // original bytes replaced by MOD data, not yet skipped
     // Both positions are counted here rather than asked of the streams: a
@@ -55,12 +56,26 @@ void traceEscapeByte(int32_t original, int32_t output, const char* modeName) {
 
 // Moves the original stream by `delta` from where it stands. A target before
 // the start or beyond 32 bits is refused like a refusal of the stream.
+// A short hop forwards, the common case after replaced bytes, is read over:
+// a seek can cost a system call even when it lands inside the stream's
+// buffer. What the read cannot give (the end of the file) is sought.
 bool repositionOriginal(ApplyState& state, int32_t delta) {
     int32_t target;
     if (__builtin_add_overflow(state.streamPosition, delta, &target) || target < 0) return false;
-    if (fseek(state.original, static_cast<long>(delta), SEEK_CUR) != 0) return false;
+    int32_t readOver = 0;
+    if (delta > 0 && delta <= copyBufferSize)
+        readOver = static_cast<int32_t>(fread(state.copyBuffer, 1, delta, state.original));
+    if (readOver != delta && fseek(state.original, static_cast<long>(delta - readOver), SEEK_CUR) != 0) return false;
     state.streamPosition = target;
     return true;
+}
+
+void writeOutputBlock(ApplyState& state, const uint8_t* bytes, int32_t length) {
+    int32_t outputEnd;
+    if (__builtin_add_overflow(state.outputPosition, length, &outputEnd) ||
+        static_cast<int32_t>(fwrite(bytes, 1, length, state.output)) != length)
+        failWith(exitOutputWriteFailed, "Error writing output file.\n");
+    state.outputPosition = outputEnd;
 }
 
 void writeOutputByte(ApplyState& state, uint8_t byte) {
@@ -105,23 +120,32 @@ void dataStep(ApplyState& state, uint8_t byte, bool loneEscape) {
     // In any other mode the data is dropped.
 }
 
-void copyBlock(ApplyState& state, int32_t remaining, int32_t blockLength, uint8_t* copyBuffer) {
+// Data bytes in MOD or INS mode that follow one another, written in one
+// piece when no trace line comes between them.
+void dataRunStep(ApplyState& state, DataRun run) {
+    if (state.mode == INS) {
+        writeOutputBlock(state, run.bytes, run.length);
+    } else if (state.mode == MOD && lastPosition - originalPosition(state) >= run.length) {
+        writeOutputBlock(state, run.bytes, run.length);
+        state.pendingSkip += run.length;
+    } else {
+        for (int16_t i = 0; i < run.length; ++i) dataStep(state, run.bytes[i], false);
+    }
+}
+
+void copyBlock(ApplyState& state, int32_t remaining, int32_t blockLength) {
     if (verbosity == 3) traceOperation(state, "~~~", remaining);
     int32_t streamEnd;
     if (__builtin_add_overflow(state.streamPosition, blockLength, &streamEnd) ||
-        static_cast<int32_t>(fread(copyBuffer, 1, blockLength, state.original)) != blockLength)
+        static_cast<int32_t>(fread(state.copyBuffer, 1, blockLength, state.original)) != blockLength)
         failWith(exitOriginalReadFailed, "Error reading original file.\n");
     state.streamPosition = streamEnd;
-    int32_t outputEnd;
-    if (__builtin_add_overflow(state.outputPosition, blockLength, &outputEnd) ||
-        static_cast<int32_t>(fwrite(copyBuffer, 1, blockLength, state.output)) != blockLength)
-        failWith(exitOutputWriteFailed, "Error writing output file.\n");
-    state.outputPosition = outputEnd;
+    writeOutputBlock(state, state.copyBuffer, blockLength);
 }
 
-void copyFromOriginal(ApplyState& state, int32_t length, uint8_t* copyBuffer) {
-    for (; length > copyBufferSize; length -= copyBufferSize) copyBlock(state, length, copyBufferSize, copyBuffer);
-    if (length > 0) copyBlock(state, length, length, copyBuffer);
+void copyFromOriginal(ApplyState& state, int32_t length) {
+    for (; length > copyBufferSize; length -= copyBufferSize) copyBlock(state, length, copyBufferSize);
+    if (length > 0) copyBlock(state, length, length);
 }
 
 void deleteRange(ApplyState& state, int32_t length) {
@@ -146,7 +170,7 @@ void stepBack(ApplyState& state, int32_t length) {
     state.pendingSkip = 0;
 }
 
-void copyEqual(ApplyState& state, int32_t length, uint8_t* copyBuffer) {
+void copyEqual(ApplyState& state, int32_t length) {
     if (verbosity >= 1) traceOperation(state, "EQL", length);
     if (state.pendingSkip > 0) {
         if (!repositionOriginal(state, state.pendingSkip)) {
@@ -155,7 +179,7 @@ void copyEqual(ApplyState& state, int32_t length, uint8_t* copyBuffer) {
         }
         state.pendingSkip = 0;
     }
-    copyFromOriginal(state, length, copyBuffer);
+    copyFromOriginal(state, length);
 }
 
 void switchMode(ApplyState& state, uint8_t mode, const char* openingLine) {
@@ -166,31 +190,40 @@ void switchMode(ApplyState& state, uint8_t mode, const char* openingLine) {
 }  // namespace
 
 void applyPatch(FILE* original, FILE* patch, FILE* output) {
-    ApplyState state = {original, output, ESC, 0, 0, 0};
     uint8_t copyBuffer[copyBufferSize];
+    ApplyState state = {original, output, copyBuffer, ESC, 0, 0, 0};
+    PatchReader reader;
+    startPatchReader(reader, patch);
     for (;;) {
-        int16_t current = static_cast<int16_t>(getc(patch));
+        int16_t current = readPatchByte(reader);
         if (current == EOF) break;
         bool opcodeRead = false;
         bool loneEscape = false;
-        if (current == ESC) {
-            current = readItemByte(patch);
+        bool escaped = current == ESC;
+        if (escaped) {
+            current = readItemByte(reader);
             switch (current) {
-            case MOD: switchMode(state, MOD, "MOD ...    \n"); opcodeRead = true; break;
-            case INS: switchMode(state, INS, "INS ...    \n"); opcodeRead = true; break;
+            case MOD:
+                switchMode(state, MOD, "MOD ...    \n");
+                opcodeRead = true;
+                break;
+            case INS:
+                switchMode(state, INS, "INS ...    \n");
+                opcodeRead = true;
+                break;
             case DEL:
                 state.mode = DEL;
-                deleteRange(state, readLengthNumber(patch));
+                deleteRange(state, readLengthNumber(reader));
                 opcodeRead = true;
                 break;
             case EQL:
                 state.mode = EQL;
-                copyEqual(state, readLengthNumber(patch), copyBuffer);
+                copyEqual(state, readLengthNumber(reader));
                 opcodeRead = true;
                 break;
             case BKT:
                 state.mode = BKT;
-                stepBack(state, readLengthNumber(patch));
+                stepBack(state, readLengthNumber(reader));
                 opcodeRead = true;
                 break;
             case ESC:
@@ -201,7 +234,11 @@ void applyPatch(FILE* original, FILE* patch, FILE* output) {
                 loneEscape = true;
             }
         }
-        if (!opcodeRead) dataStep(state, static_cast<uint8_t>(current), loneEscape);
+        if (opcodeRead) continue;
+        if (!escaped && verbosity != 3 && (state.mode == MOD || state.mode == INS))
+            dataRunStep(state, takeDataRun(reader));
+        else
+            dataStep(state, static_cast<uint8_t>(current), loneEscape);
     }
     if (verbosity >= 2) tracePositions(originalPosition(state), state.outputPosition, "EOF");
 }

@@ -183,6 +183,14 @@ inline const std::vector<MenderCase> menderCases = {
     {"SixtyFourBitLengthRefused", sampleOriginal, hexBytes("A7 A5 41 A7 A3 FF 00 00 00 00 00 00 00 00"), threeFiles, 7, "A", "",
      "64-bit length numbers not supported!\n"},
 
+    // ---- Escapes split by the end of a 2048-byte block of the patch ----
+    {"EscapePairAcrossPatchBlock", sampleOriginal, hexBytes("A7 A5") + repeatedPattern(2045) + hexBytes("A7 A7 7A"),
+     threeFiles, 0, repeatedPattern(2045) + hexBytes("A7 7A"), "", ""},
+    {"LoneEscapeAcrossPatchBlock", repeatedPattern(3000), hexBytes("A7 A6") + repeatedPattern(2045) + hexBytes("A7 41 A7 A3 00"),
+     threeFiles, 0, repeatedPattern(2045) + hexBytes("A7 41") + repeatedPattern(3000).substr(2047, 1), "", ""},
+    {"OpcodeAcrossPatchBlock", sampleOriginal, hexBytes("A7 A5") + repeatedPattern(2045) + hexBytes("A7 A3 00"),
+     threeFiles, 0, repeatedPattern(2045) + "A", "", ""},
+
     // ---- Patches that end inside an item ----
     {"EndAfterLoneEscape", sampleOriginal, hexBytes("A7 A5 41 A7"), threeFiles, 10, "A", "", unexpectedEnd},
     {"EndInsideOneByteLength", sampleOriginal, hexBytes("A7 A5 41 A7 A3 FC"), threeFiles, 10, "A", "", unexpectedEnd},
