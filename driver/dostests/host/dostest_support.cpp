@@ -58,6 +58,12 @@ std::optional<PrintedBlock> findPrintedBlock(const std::string& output) {
     return block;
 }
 
+std::string findGameAddress(const std::string& output) {
+    static const std::regex parameter("-(externdriver|control) ([0-9]+)");
+    std::smatch match;
+    return std::regex_search(output, match, parameter) ? std::string(match[2]) : std::string();
+}
+
 std::string withBlock(std::string pattern, const PrintedBlock& block) {
     replaceAll(pattern, "{A}", block.addressText);
     replaceAll(pattern, "{S}", block.segmentText);

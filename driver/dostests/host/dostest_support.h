@@ -43,6 +43,10 @@ struct PrintedBlock {
 };
 std::optional<PrintedBlock> findPrintedBlock(const std::string& output);
 
+// The address behind "-externdriver " or "-control " (launch line or response
+// lines), as printed; empty when there is none.
+std::string findGameAddress(const std::string& output);
+
 // Replaces every "{A}", "{S}" and "{O}" of `pattern` by the printed address,
 // segment and offset, so that an expected console text can name them.
 std::string withBlock(std::string pattern, const PrintedBlock& block);

@@ -1,14 +1,11 @@
 // The game stand-in plays scripted mouse sessions through the installed driver
 // in DOSBox; every recorded tic command must match the expected one, call by
 // call, and every call must give all registers back and use little stack.
-#include <gtest/gtest.h>
-
 #include <iostream>
-#include <memory>
 #include <regex>
 #include <sstream>
 
-#include "dostest_support.h"
+#include "dosbox_suite.h"
 #include "tic_record.h"
 
 namespace {
@@ -41,33 +38,25 @@ std::vector<std::string> splitWords(const std::string& text) {
     return words;
 }
 
-class Play : public testing::TestWithParam<PlayCase> {
-protected:
-    static void SetUpTestSuite() {
-        session_ = std::make_unique<dosbox::Session>();
-        addDriverAndTools(*session_);
+struct PlayScenarios {
+    static void prepare(dosbox::Session& session) {
         for (const PlayCase& c : playCases) {
             const std::string tag = c.tag;
-            session_->copyFile(playFile(std::string(c.script) + ".mouse"), tag + ".MS");
+            session.copyFile(playFile(std::string(c.script) + ".mouse"), tag + ".MS");
             const size_t calls = readLines(playFile(std::string(c.expected) + ".expect")).size();
-            session_->addCommand(std::string("MOUSESIM.COM ") + (c.wheel ? "/W " : "") + tag + ".MS");
-            addRun(*session_, ProgramRun{tag + "I"}, "WHLDRV.COM", splitWords(c.options));
-            session_->addCommand("GAMESIM.COM " + tag + "I.OUT " + std::to_string(calls) + " " + tag +
-                                 ".REC > " + tag + "G.OUT");
-            session_->addCommand("MOUSESIM.COM /T " + tag + ".TRC");
-            session_->addCommand("WITHADDR.COM " + tag + "I.OUT WHLDRV.COM -u @ > " + tag + "U.OUT");
+            session.addCommand(std::string("MOUSESIM.COM ") + (c.wheel ? "/W " : "") + tag + ".MS");
+            addRun(session, ProgramRun{tag + "I"}, "WHLDRV.COM", splitWords(c.options));
+            session.addCommand("GAMESIM.COM " + tag + "I.OUT " + std::to_string(calls) + " " + tag +
+                               ".REC > " + tag + "G.OUT");
+            session.addCommand("MOUSESIM.COM /T " + tag + ".TRC");
+            session.addCommand("WITHADDR.COM " + tag + "I.OUT WHLDRV.COM -u @ > " + tag + "U.OUT");
         }
-        outcome_ = session_->run();
     }
-    static void TearDownTestSuite() { session_.reset(); }
+};
 
-    void SetUp() override {
-        ASSERT_TRUE(outcome_.finished) << "DOSBox did not finish:\n" << outcome_.log;
-    }
-
-    std::string text(const std::string& suffix) const {
-        return session_->readFile(std::string(GetParam().tag) + suffix).value_or("<missing>");
-    }
+class Play : public DosBoxSuite<PlayScenarios, testing::TestWithParam<PlayCase>> {
+protected:
+    std::string text(const std::string& suffix) const { return file(GetParam().tag + suffix); }
     std::vector<ControlBlock> recorded() const {
         std::string bytes = text(".REC");
         return splitRecords(std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -75,16 +64,10 @@ protected:
     std::vector<std::string> expected() const {
         return readLines(playFile(std::string(GetParam().expected) + ".expect"));
     }
-
-    static std::unique_ptr<dosbox::Session> session_;
-    static dosbox::SessionResult outcome_;
 };
 
-std::unique_ptr<dosbox::Session> Play::session_;
-dosbox::SessionResult Play::outcome_;
-
 TEST_P(Play, InstallsAndPrintsTheLaunchLine) {
-    RunStreams install = readRun(*session_, ProgramRun{std::string(GetParam().tag) + "I"});
+    RunStreams install = readRun(session(), ProgramRun{std::string(GetParam().tag) + "I"});
     EXPECT_EQ(install.error, "");
     EXPECT_EQ(install.result.exitCode, 0);
     EXPECT_EQ(install.result.ending, "resident");

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# WHLDRV at work, headless in DOSBox: install it under a scripted mouse, let a
+# stand-in for the game play a short session through it (a turn, a look, a
+# double press of the right button, a wheel step), show the tic commands the
+# game read, and remove the driver again.
+#   demo/show-whldrv.sh <build folder>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+tools="$build/driver/dostests/tools"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cp "$build/dos/WHLDRV.COM" "$build/dos/RUN.COM" "$tools"/*.COM "$work/"
+cat > "$work/SESSION.MS" <<'SCRIPT'
+# wheel left right middle buttons motionX motionY
+0 0 0 0 0 0 0
+0 0 0 0 0 40 0
+0 0 0 0 0 0 30
+0 0 1 0 0 0 0
+0 0 1 0 0 0 0
+1 0 0 0 0 0 0
+0 0 0 0 0 0 0
+SCRIPT
+cat > "$work/DEMO.BAT" <<'BATCH'
+@ECHO OFF
+MOUSESIM.COM /W SESSION.MS
+FREEMEM.COM > FREE1.TXT
+RUN.COM INSTALL.TXT INSTALL.ERR - INSTALL.RC WHLDRV.COM -k
+VECTORS.COM > VECTORS1.TXT
+GAMESIM.COM INSTALL.TXT 7 TICS.REC > GAME.TXT
+RUN.COM REMOVE.TXT REMOVE.ERR - REMOVE.RC Z:\COMMAND.COM /C KILLTSR.BAT
+VECTORS.COM > VECTORS2.TXT
+FREEMEM.COM > FREE2.TXT
+BATCH
+cat > "$work/dosbox.conf" <<CONF
+[sdl]
+output=surface
+[dosbox]
+memsize=16
+[cpu]
+core=normal
+cycles=max
+[mixer]
+nosound=true
+[speaker]
+pcspeaker=false
+[autoexec]
+mount c "$work"
+c:
+call DEMO.BAT
+exit
+CONF
+(cd "$work" && HOME="$work" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+    timeout 60 dosbox -conf dosbox.conf -exit > dosbox.log 2>&1)
+
+show() { tr -d '\r' < "$work/$1"; }
+echo "== WHLDRV in DOSBox: install, play seven tics, remove"
+echo "C:\\> FREEMEM"
+show FREE1.TXT
+echo "C:\\> WHLDRV -k"
+show INSTALL.TXT
+show INSTALL.ERR
+echo "C:\\> TYPE KILLTSR.BAT"
+show KILLTSR.BAT
+echo "C:\\> VECTORS"
+show VECTORS1.TXT | head -2
+echo "C:\\> GAMESIM INSTALL.TXT 7 TICS.REC   (the game stand-in)"
+show GAME.TXT
+echo "mouse script, one line per tic, and the tic command the game read:"
+paste <(grep -v '^#' "$work/SESSION.MS" | awk '{printf "  w%+d l%d r%d m%d b%d x%+d y%+d", $1, $2, $3, $4, $5, $6, $7}') \
+      <("$build/driver/dostests/ticshow" "$work/TICS.REC")
+echo "C:\\> KILLTSR"
+show REMOVE.TXT
+echo
+show REMOVE.ERR
+echo "C:\\> VECTORS"
+show VECTORS2.TXT | head -2
+echo "C:\\> FREEMEM"
+show FREE2.TXT

@@ -1,0 +1,38 @@
+// A googletest suite whose tests all read one DOSBox session: the scenarios
+// of the suite are batched into one run, made once before the first test.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+#include "dostest_support.h"
+
+// Scenario::prepare(dosbox::Session&) adds the files and batch lines. Fixtures
+// derived from one suite share its session, which lives until the program ends.
+template <typename Scenario, typename Base = testing::Test>
+class DosBoxSuite : public Base {
+protected:
+    static void SetUpTestSuite() {
+        if (session_)
+            return;
+        session_ = std::make_unique<dosbox::Session>();
+        addDriverAndTools(*session_);
+        Scenario::prepare(*session_);
+        outcome_ = session_->run();
+        std::cout << "[ figure ] DOSBox session: " << outcome_.seconds << " s\n";
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(outcome_.finished) << "DOSBox did not finish in time; its log:\n" << outcome_.log;
+    }
+
+    static const dosbox::Session& session() { return *session_; }
+    static std::string file(const std::string& dosName) {
+        return session_->readFile(dosName).value_or("<no " + dosName + ">");
+    }
+
+private:
+    static inline std::unique_ptr<dosbox::Session> session_;
+    static inline dosbox::SessionResult outcome_;
+};
