@@ -42,6 +42,9 @@ size_t readBinary(FILE* stream, uint8_t* target, size_t wanted)
         } else if (wanted - done >= stream->capacity) {
             if (stream->flags & streamAtEnd)
                 break;
+            // The buffer no longer ends where DOS's pointer is.
+            stream->next = 0;
+            stream->end = 0;
             const dos::Result read = dos::readHandle(stream->handle, target + done,
                                                      static_cast<uint16_t>(wanted - done));
             if (read.failed) {

@@ -39,6 +39,13 @@ int fseek(FILE* stream, long offset, int origin)
     int32_t target;
     if (__builtin_add_overflow(base, static_cast<int32_t>(offset), &target) || target < 0)
         return -1;
+    // A short hop inside the bytes already read costs no DOS call.
+    const int32_t bufferStart = stream->position - stream->end;
+    if ((stream->flags & streamReads) && target >= bufferStart && target <= stream->position) {
+        stream->next = static_cast<uint16_t>(target - bufferStart);
+        stream->flags &= static_cast<uint8_t>(~streamAtEnd);
+        return 0;
+    }
     int32_t reached;
     if (!dos::seekHandle(stream->handle, dos::fromStart, target, reached))
         return -1;

@@ -116,7 +116,7 @@ void checkBinaryStreams()
     const int blockRead = static_cast<int>(fread(readBack, 1, sizeof readBack, in));
     printf("fread %d tell %ld same %d\n", blockRead, ftell(in), memcmp(readBack, block, sizeof block) == 0);
     const struct { long offset; int origin; } seeks[] = {
-        {-1000, SEEK_CUR}, {700, SEEK_CUR}, {-5000, SEEK_CUR}, {0, SEEK_CUR}, {-8, SEEK_END},
+        {-10, SEEK_CUR}, {-1000, SEEK_CUR}, {700, SEEK_CUR}, {-3, SEEK_CUR}, {2, SEEK_CUR}, {-5000, SEEK_CUR}, {0, SEEK_CUR}, {-8, SEEK_END},
     };
     for (const auto& seek : seeks) {
         const int result = fseek(in, seek.offset, seek.origin);
