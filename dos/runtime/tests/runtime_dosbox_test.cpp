@@ -185,3 +185,16 @@ TEST_F(RuntimeInDosbox, LauncherReportsAProgramItCannotStart)
 }
 
 } // namespace
+
+namespace {
+
+// A DOS program that waits for the keyboard must fail its test, not hang it.
+TEST(DosboxSession, TimeLimitEndsAHungSession)
+{
+    dosbox::Session session;
+    session.addCommand("PAUSE");
+    const dosbox::SessionResult result = session.run(std::chrono::seconds(2));
+    EXPECT_FALSE(result.finished);
+}
+
+} // namespace
