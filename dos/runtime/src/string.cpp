@@ -22,8 +22,11 @@ void* memcpy(void* target, const void* source, size_t count)
 
 void* memmove(void* target, const void* source, size_t count)
 {
-    if (target <= source || static_cast<const uint8_t*>(source) + count <= target)
-        return memcpy(target, source, count);
+    if (target <= source || static_cast<const uint8_t*>(source) + count <= target) {
+        void* cursor = target;
+        asm volatile("rep movsb" : "+D"(cursor), "+S"(source), "+c"(count) : : "memory");
+        return target;
+    }
     // Overlap with the target above the source: copy from the last byte down.
     void* last = static_cast<uint8_t*>(target) + count - 1;
     const void* sourceLast = static_cast<const uint8_t*>(source) + count - 1;
