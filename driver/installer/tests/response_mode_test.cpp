@@ -53,18 +53,23 @@ TEST(DetectResponseMode, LeavesAFileAtItsStart)
     EXPECT_EQ(result.err, "1 first\n");
 }
 
-TEST(DetectResponseMode, ClearsEndOfFileOfAnEmptyFile)
+TEST(DetectResponseMode, ClearsEndOfFileAndErrorIndications)
 {
-    TemporaryFolder folder;
-    const ChildResult result = runInChild(
-        [] {
-            fgetc(stdin); // reaches the end before detection runs
-            const uint8_t responseMode = detectResponseMode();
-            fprintf(stderr, "%d %d %d", responseMode, feof(stdin) != 0, ferror(stdin) != 0);
-        },
-        StandardInput::file(""), folder);
-    ASSERT_TRUE(result.bodyReturned);
-    EXPECT_EQ(result.err, "0 0 0");
+    for (const char* content : {"", "-file ext.wad\n"}) {
+        TemporaryFolder folder;
+        const ChildResult result = runInChild(
+            [] {
+                fgetc(stdin);      // an empty file reaches its end here
+                fputc('x', stdin); // a read-only stream records an error
+                const bool errorBefore = ferror(stdin) != 0;
+                const uint8_t responseMode = detectResponseMode();
+                fprintf(stderr, "%d %d %d %d", errorBefore, responseMode, feof(stdin) != 0,
+                        ferror(stdin) != 0);
+            },
+            StandardInput::file(content), folder);
+        ASSERT_TRUE(result.bodyReturned);
+        EXPECT_EQ(result.err, std::string("1 ") + (*content ? "1" : "0") + " 0 0") << content;
+    }
 }
 
 TEST(EchoResponseInput, CopiesEveryLineWhole)
