@@ -92,27 +92,24 @@ void parseCommandLine(int16_t argumentCount, char** arguments, DriverOptions& op
 
 void showUsage()
 {
-    static const char* const lines[] = {
-        "\nWheelhand Driver.\n",
-        "Usage: WHLDRV [-v0x<vector>] [-u<address>] [-s<sensitivity>|-n] \n",
-        "              [-a] [-f|w] [-k] [-d] [-t] [-m<multiplier>]\n",
-        "                 where <vector> is from (60-67),\n",
-        "                 <address> is memory block output by the driver before,\n",
-        "                 <sensitivity> is from (1-50),\n",
-        "                 \"n\" changes how sensitivity is applied,\n",
-        "                 \"a\" is for always run,\n",
-        "                 \"f\" is for flight mousewheel control\n",
-        "                 \"w\" is for weapons mousewheel control\n",
-        "                 \"d\" is for Doom/Ultimate Doom/Doom II/...\n\n",
-        "                 \"k\" will generate KILLTSR.BAT in current directory\n",
-        "                 \"t\" is to active test mode for developers\n",
-        "                 <multiplier> can be 1, 2 or 5 and is for use with modded game\n\n",
-        "Or:    TYPE RESPONSE | WHLDRV [...] > RESP.TMP\n",
-        "       HERETIC @RESP.TMP\n",
-        "if -k: KILLTSR\n",
-    };
-    for (const char* line : lines)
-        fputs(line, stdout);
+    fputs("\nWheelhand Driver.\n"
+          "Usage: WHLDRV [-v0x<vector>] [-u<address>] [-s<sensitivity>|-n] \n"
+          "              [-a] [-f|w] [-k] [-d] [-t] [-m<multiplier>]\n"
+          "                 where <vector> is from (60-67),\n"
+          "                 <address> is memory block output by the driver before,\n"
+          "                 <sensitivity> is from (1-50),\n"
+          "                 \"n\" changes how sensitivity is applied,\n"
+          "                 \"a\" is for always run,\n"
+          "                 \"f\" is for flight mousewheel control\n"
+          "                 \"w\" is for weapons mousewheel control\n"
+          "                 \"d\" is for Doom/Ultimate Doom/Doom II/...\n\n"
+          "                 \"k\" will generate KILLTSR.BAT in current directory\n"
+          "                 \"t\" is to active test mode for developers\n"
+          "                 <multiplier> can be 1, 2 or 5 and is for use with modded game\n\n"
+          "Or:    TYPE RESPONSE | WHLDRV [...] > RESP.TMP\n"
+          "       HERETIC @RESP.TMP\n"
+          "if -k: KILLTSR\n",
+          stdout);
     exit(0);
 }
 
