@@ -26,6 +26,8 @@ const PlayCase playCases[] = {
     {"HereticBurstsWeaponsWheelAlwaysRun", "HW", "-s3 -a -w", true, "heretic_bursts", "heretic_bursts"},
     {"Doom", "DW", "-d", true, "doom_weapons", "doom_weapons"},
     {"DoomWithoutWheel", "DN", "-d", false, "doom_weapons", "doom_weapons_nowheel"},
+    {"HereticProductsBeyond16Bits", "HS", "-s50", true, "heretic_wide", "heretic_wide"},
+    {"DoomProductsBeyond16Bits", "DS", "-d -s50", false, "doom_wide", "doom_wide"},
 };
 
 std::string playFile(const std::string& name) { return std::string(DOSTEST_PLAY_DIR) + "/" + name; }
