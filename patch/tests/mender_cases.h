@@ -330,9 +330,13 @@ inline const std::vector<MenderCase> menderCases = {
      std::nullopt, menderBanner + "AB       0        2 EOF", "", true, true},
 
     // ---- Writes that fail ----
-    {"FullDeviceBlockWrite", repeatedPattern(65536), hexBytes("A7 A3 FD FF FF"), {"{orig}", "{patch}", "/dev/full"}, 9,
-     std::nullopt, "", writeError, false, true},
-    {"FullDeviceSingleBytes", sampleOriginal, hexBytes("A7 A5 41 42 43"), {"{orig}", "{patch}", "/dev/full"}, 9,
+    // Larger than any stream buffer, so that the failure shows while copying;
+    // a few bytes fail only when the output is flushed at the end.
+    {"FullDeviceDuringBlockCopy", repeatedPattern(600000), hexBytes("A7 A3 FE 00 09 27 BF"), {"{orig}", "{patch}", "/dev/full"},
+     9, std::nullopt, "", writeError, false, true},
+    {"FullDeviceDuringInsertedData", sampleOriginal, hexBytes("A7 A5") + repeatedPattern(600000),
+     {"{orig}", "{patch}", "/dev/full"}, 9, std::nullopt, "", writeError, false, true},
+    {"FullDeviceAtTheEnd", sampleOriginal, hexBytes("A7 A5 41 42 43"), {"{orig}", "{patch}", "/dev/full"}, 9,
      std::nullopt, "", writeError, false, true},
 };
 // clang-format on
