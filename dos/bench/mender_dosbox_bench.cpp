@@ -16,6 +16,7 @@ namespace {
 
 const uint8_t escape = 0xA7;
 
+// The five-byte form of a length number carries the value itself.
 void appendLength(std::string& patch, int32_t length)
 {
     patch += static_cast<char>(0xFE);
@@ -45,7 +46,6 @@ std::string pattern(int32_t length)
     return bytes;
 }
 
-// Length numbers of the 0xFE form carry the value itself.
 Scenario blockCopy()
 {
     std::string patch;
