@@ -6,23 +6,31 @@
 
 extern "C" {
 
+// Four bytes a step, then the last one to three: half the time of byte
+// steps in DOSBox, and less on a real 386.
 void* memset(void* target, int value, size_t count)
 {
     void* cursor = target;
-    asm volatile("rep stosb" : "+D"(cursor), "+c"(count) : "a"(value) : "memory");
+    size_t words = count >> 2;
+    const uint32_t fill = static_cast<uint8_t>(value) * 0x01010101u;
+    asm volatile("rep stosl\n\tmovl %k[rest], %%ecx\n\trep stosb"
+                 : "+D"(cursor), "+c"(words) : "a"(fill), [rest] "r"(count & 3) : "memory");
     return target;
 }
 
 void* memcpy(void* target, const void* source, size_t count)
 {
     void* cursor = target;
-    asm volatile("rep movsb" : "+D"(cursor), "+S"(source), "+c"(count) : : "memory");
+    size_t words = count >> 2;
+    asm volatile("rep movsl\n\tmovl %k[rest], %%ecx\n\trep movsb"
+                 : "+D"(cursor), "+S"(source), "+c"(words) : [rest] "r"(count & 3) : "memory");
     return target;
 }
 
 void* memmove(void* target, const void* source, size_t count)
 {
     if (target <= source || static_cast<const uint8_t*>(source) + count <= target) {
+        // Forward byte steps are safe for any overlap with the target below.
         void* cursor = target;
         asm volatile("rep movsb" : "+D"(cursor), "+S"(source), "+c"(count) : : "memory");
         return target;

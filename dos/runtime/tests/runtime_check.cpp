@@ -81,6 +81,20 @@ void checkStrings()
     memcpy(buffer, "0123456789", 11);
     memmove(buffer, buffer + 3, 5);
     printf("memmove down %s\n", buffer);
+    // Every remainder of the four-byte steps, at every alignment.
+    for (int length = 0; length < 10; ++length) {
+        printf("length %d:", length);
+        for (int offset = 0; offset < 4; ++offset) {
+            char area[16];
+            memset(area, '.', sizeof area - 1);
+            area[sizeof area - 1] = '\0';
+            memset(area + offset, '#', static_cast<size_t>(length));
+            printf(" %s", area);
+            memcpy(area + offset, "ABCDEFGHIJKLM" + offset, static_cast<size_t>(length));
+            printf(" %s", area);
+        }
+        printf("\n");
+    }
 }
 
 // Bytes that a text stream would change, written and read in binary mode.
