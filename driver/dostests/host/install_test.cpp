@@ -102,8 +102,9 @@ TEST_P(Install, PrintsTheConsoleTextsAndGoesResident) {
     if (expected.find("Memory block") == std::string::npos)
         expected += heretic;
     EXPECT_EQ(run.output, withBlock(expected, *block));
-    if (std::string(GetParam().arguments).find("-k") != std::string::npos)
+    if (std::string(GetParam().arguments).find("-k") != std::string::npos) {
         EXPECT_EQ(text("K.BAT"), withBlock("@ECHO OFF\r\nWHLDRV.COM /u {A}\r\n", *block));
+    }
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.result.exitCode, 0);
     EXPECT_EQ(run.result.ending, "resident");
@@ -119,7 +120,7 @@ TEST_P(Install, PrintedAddressIsTheSegmentAndOffset) {
 TEST_P(Install, HooksTheVectorToCodeInFrontOfTheBlock) {
     std::optional<PrintedBlock> block = findPrintedBlock(install().output);
     ASSERT_TRUE(block);
-    char vector[3];
+    char vector[8];
     std::snprintf(vector, sizeof vector, "%02X", GetParam().vector);
     std::string line = vectorLine(text("V.OUT"), vector);
     unsigned segment = 0, offset = 0;
