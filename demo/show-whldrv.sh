@@ -67,7 +67,16 @@ show VECTORS1.TXT | head -2
 echo "C:\\> GAMESIM INSTALL.TXT 7 TICS.REC   (the game stand-in)"
 show GAME.TXT
 echo "mouse script, one line per tic, and the tic command the game read:"
-paste <(grep -v '^#' "$work/SESSION.MS" | awk '{printf "  w%+d l%d r%d m%d b%d x%+d y%+d", $1, $2, $3, $4, $5, $6, $7}') \
+paste <(grep -v '^#' "$work/SESSION.MS" | awk '{
+          m = ""
+          if ($1) m = m sprintf(" wheel %+d", $1)
+          if ($2) m = m sprintf(" left x%d", $2)
+          if ($3) m = m sprintf(" right x%d", $3)
+          if ($4) m = m sprintf(" middle x%d", $4)
+          if ($5) m = m sprintf(" held %d", $5)
+          if ($6) m = m sprintf(" move x%+d", $6)
+          if ($7) m = m sprintf(" move y%+d", $7)
+          printf "  mouse:%-16s\n", (m == "" ? " -" : m) }') \
       <("$build/driver/dostests/ticshow" "$work/TICS.REC")
 echo "C:\\> KILLTSR"
 show REMOVE.TXT
