@@ -23,20 +23,8 @@ start:
         mov     [programName], di
         mov     [argsStart], si
         call    addressFromFile
-        mov     [address], eax
-
-        ; the address in decimal, as text
-        mov     di, addressEnd
-        mov     ebx, 10
-.digit:
-        xor     edx, edx
-        div     ebx
-        add     dl, '0'
-        dec     di
-        mov     [di], dl
-        test    eax, eax
-        jnz     .digit
-        mov     [addressText], di
+        call    formatDecimal           ; the address in decimal, as text
+        mov     [addressText], dx
 
         ; the child's command tail: ARGS with "@" replaced
         mov     si, [argsStart]
@@ -116,8 +104,6 @@ msgUsage     db 'usage: WITHADDR SOURCE PROGRAM [ARGS...]', 13, 10, '$'
 msgOpen      db 'WITHADDR: cannot read the source file', 13, 10, '$'
 msgNoAddress db 'WITHADDR: no block address found', 13, 10, '$'
 msgRun       db 'WITHADDR: cannot run the program', 13, 10, '$'
-addressDigits db '0000000000'
-addressEnd   db '$'
 
 paramBlock:
              dw 0                       ; the parent's environment
@@ -130,6 +116,5 @@ sourceName   resw 1
 programName  resw 1
 argsStart    resw 1
 addressText  resw 1
-address      resd 1
 savedSP      resw 1
 tail         resb 130
