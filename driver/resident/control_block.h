@@ -31,6 +31,7 @@ union TicCommand {
     HereticTicCommand heretic;
     DoomTicCommand doom;
     uint8_t bytes[10];
+    int16_t words[5];
 };
 
 struct ControlBlock {

@@ -3,10 +3,15 @@
 #include "control_block.h"
 #include "dos_calls.h"
 
-// The arithmetic is signed 16-bit as the games' drivers have always done it.
-// Where a product can outgrow 16 bits it is formed in 32 bits and the stored
-// value is limited to its field instead: a wrapped turn would reverse its
+// The arithmetic is signed 16-bit, as the games' drivers have always done it.
+// Where a product can outgrow 16 bits it is formed in 32 bits and the value
+// stored is limited to its field instead: a wrapped turn would reverse its
 // direction. Every result that fits 16 bits comes out the same either way.
+//
+// Each step is a function of its own that buildTicCommand calls in turn, so
+// that the builder keeps no frame of its own on the way to the mouse driver:
+// the game's stack carries only the deepest chain of calls.
+#define TIC_STEP __attribute__((noinline))
 
 namespace {
 
@@ -24,66 +29,81 @@ const int16_t weaponCount = 7;
 const uint8_t middleSelectsWeapon = 2;
 const uint16_t mouseButtonPresses = 0x05;
 const uint16_t mouseMotion = 0x0B;
+const uint16_t leftDownBit = 0x0001;
 const uint16_t rightDownBit = 0x0002;
 const uint16_t middleDownBit = 0x0004;
-const uint16_t leftDownBit = 0x0001;
 
-int32_t limit(int32_t value, int32_t lowest, int32_t highest) {
+TIC_STEP int16_t limitTo(int32_t value, int16_t lowest, int16_t highest) {
     if (value < lowest)
         return lowest;
     if (value > highest)
         return highest;
-    return value;
+    return int16_t(value);
+}
+
+// |value|; unsigned 16 bits hold |-32768|.
+uint16_t magnitudeOf(int16_t value) { return uint16_t(value < 0 ? -value : value); }
+
+// The root of roughSquareRoot, for a magnitude m.
+TIC_STEP uint16_t rootOfMagnitude(uint16_t m) {
+    if (m <= 1)
+        return m;
+    // e ends as the position of the highest 1 bit, balance as the count of 1
+    // bits less the count of 0 bits up to it.
+    int8_t e = -1;
+    int8_t balance = 0;
+    for (uint16_t rest = m; rest != 0; rest = uint16_t(rest >> 1)) {
+        ++e;
+        balance = int8_t(balance + ((rest & 1) ? 1 : -1));
+    }
+    if (e & 1)  // an odd power rounds up with more ones than zeros, else down
+        e = int8_t(balance > 0 ? e + 1 : e - 1);
+    // Both divisions of the Heron step are by powers of two; e is at most 14,
+    // so m + p stays under 49153 and fits unsigned 16 bits.
+    return uint16_t(uint16_t(uint16_t(m + (1u << e)) >> 1) >> (e >> 1));
+}
+
+TIC_STEP int16_t limitLook(int32_t value) { return limitTo(value, lookLowest, lookHighest); }
+
+TIC_STEP int16_t limitTurn(int32_t value) { return limitTo(value, -turnLimit, turnLimit); }
+
+// sensitivity × motion / divisor, truncated towards zero, in 32 bits.
+int32_t scaledMotion(int16_t motion, int16_t divisor) {
+    return int32_t(controlBlock.sensitivity) * motion / divisor;
 }
 
 void callMouseFunction(uint16_t function, uint16_t argument) {
     Registers& regs = controlBlock.mouseRegs;
-    regs = Registers{};
+    clearRegisters(regs);
     regs.ax = function;
     regs.bx = argument;
     callMouse(regs);
 }
 
-// Function 05h for the wheel and the three buttons, the loop index kept in
-// `scratch` (-1 stands for FFFFh).
-void pollPresses() {
+// wheelCount, leftPresses, rightPresses and middlePresses follow each other
+// in the block, in the order of the arguments FFFFh, 0, 1 and 2.
+uint16_t* pressCounters() {
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(&controlBlock) +
+                                       offsetof(ControlBlock, wheelCount));
+}
+static_assert(offsetof(ControlBlock, leftPresses) == offsetof(ControlBlock, wheelCount) + 2 &&
+                  offsetof(ControlBlock, rightPresses) == offsetof(ControlBlock, wheelCount) + 4 &&
+                  offsetof(ControlBlock, middlePresses) == offsetof(ControlBlock, wheelCount) + 6,
+              "the press counters are consecutive words");
+
+// Function 05h for the wheel (-1 standing for FFFFh) and the three buttons,
+// the loop index kept in `scratch`.
+TIC_STEP void pollPresses() {
     ControlBlock& block = controlBlock;
     for (block.scratch = -1; block.scratch <= 2; ++block.scratch) {
         callMouseFunction(mouseButtonPresses, uint16_t(block.scratch));
-        const uint16_t count = block.mouseRegs.bx;
-        switch (block.scratch) {
-        case -1:
-            block.wheelCount = int16_t(count);
-            break;
-        case 0:
-            block.leftPresses = count;
-            break;
-        case 1:
-            block.rightPresses = count;
-            break;
-        default:
-            block.middlePresses = count;
-            break;
-        }
+        pressCounters()[block.scratch + 1] = block.mouseRegs.bx;
         block.buttonState = block.mouseRegs.ax;
     }
 }
 
-void prepareFirstCall() {
+void pollMotion() {
     ControlBlock& block = controlBlock;
-    block.initialised = 1;
-    block.lookTarget = 0;
-    block.motionY = 0;
-    block.lookStep = int16_t(7 * block.lookStepMultiplier);
-    // Empties the driver's press and wheel counters, so that nothing done
-    // before the game's first tic is reported.
-    pollPresses();
-    block.weaponIndex = 1;
-}
-
-void pollMouse() {
-    ControlBlock& block = controlBlock;
-    pollPresses();
     callMouseFunction(mouseMotion, 0);
     block.motionX = int16_t(block.mouseRegs.cx);
     block.motionY = int16_t(block.mouseRegs.dx);
@@ -93,26 +113,28 @@ bool leftActive() {
     return controlBlock.leftPresses != 0 || (controlBlock.buttonState & leftDownBit) != 0;
 }
 
-bool rightActive() {
+TIC_STEP bool rightActive() {
     return controlBlock.rightPresses != 0 || (controlBlock.buttonState & rightDownBit) != 0;
 }
 
-int16_t signOf(int16_t value) { return int16_t((value > 0) - (value < 0)); }
-
-void buildHereticWheelAndButtons() {
+TIC_STEP void buildHereticWheelAndButtons() {
     ControlBlock& block = controlBlock;
     HereticTicCommand& command = block.ticCommand.heretic;
+    const int16_t wheel = block.wheelCount;
     if (block.wheelPresent) {
-        if (block.testMode)
-            block.lookAngle = int16_t(block.lookAngle + signOf(block.wheelCount));
-        else if (block.flightWheel)
-            command.hereticFlight = int8_t(-block.wheelCount);
+        if (block.testMode) {
+            if (wheel > 0)
+                ++block.lookAngle;
+            else if (wheel < 0)
+                --block.lookAngle;
+        } else if (block.flightWheel)
+            command.hereticFlight = int8_t(-wheel);
         else if (block.weaponsWheel) {
-            if (block.wheelCount != 0)
+            if (wheel != 0)
                 command.hereticButtons |= weaponsWheelBit;
-        } else if (block.wheelCount > 0)
+        } else if (wheel > 0)
             command.hereticButtons |= wheelPositiveBit;
-        else if (block.wheelCount < 0)
+        else if (wheel < 0)
             command.hereticButtons |= wheelNegativeBit;
     }
     if (leftActive())
@@ -133,7 +155,7 @@ void buildHereticWheelAndButtons() {
     }
 }
 
-void buildDoomButtons() {
+TIC_STEP void buildDoomButtons() {
     ControlBlock& block = controlBlock;
     DoomTicCommand& command = block.ticCommand.doom;
     if (leftActive())
@@ -142,28 +164,21 @@ void buildDoomButtons() {
         block.weaponIndex = middleSelectsWeapon;
         command.doomButtons |= uint8_t(doomWeaponSelectBit | middleSelectsWeapon << doomWeaponIndexShift);
     } else if (block.wheelPresent && block.wheelCount != 0) {
-        // One step per unit of wheel movement, modulo the seven weapons;
-        // reducing the count first keeps the sum within 16 bits.
-        int16_t index = int16_t(block.weaponIndex - block.wheelCount % weaponCount);
+        // One step per unit of wheel movement, modulo the seven weapons.
+        int16_t index = int16_t((block.weaponIndex - int32_t(block.wheelCount)) % weaponCount);
         if (index < 0)
             index = int16_t(index + weaponCount);
-        else if (index >= weaponCount)
-            index = int16_t(index - weaponCount);
         block.weaponIndex = int8_t(index);
         command.doomButtons |= uint8_t(doomWeaponSelectBit | index << doomWeaponIndexShift);
     }
 }
 
+// Flight, then weapons, then default, then flight again.
 void nextWheelMode() {
     ControlBlock& block = controlBlock;
-    if (block.flightWheel) {
-        block.flightWheel = 0;
-        block.weaponsWheel = 1;
-    } else if (block.weaponsWheel) {
-        block.weaponsWheel = 0;
-    } else {
-        block.flightWheel = 1;
-    }
+    const uint8_t wasFlight = block.flightWheel;
+    block.flightWheel = !wasFlight && !block.weaponsWheel;
+    block.weaponsWheel = wasFlight;
 }
 
 void endBurst() {
@@ -187,7 +202,7 @@ void endBurst() {
     block.rightLastActive = 0;
 }
 
-void countRightBurst() {
+TIC_STEP void countRightBurst() {
     ControlBlock& block = controlBlock;
     if (block.rightLastActive == 0) {
         if (rightActive()) {
@@ -215,81 +230,86 @@ void countRightBurst() {
         endBurst();
 }
 
-void buildHereticTurn() {
+// The linear turn of both games: the scaled motion ×2 while the right button
+// is down, or ×8 and negated.
+int32_t linearTurn(bool rightDown) {
+    const int32_t quotient = scaledMotion(controlBlock.motionX, 10);
+    return rightDown ? quotient * 2 : -quotient * 8;
+}
+
+TIC_STEP void buildHereticTurn() {
     ControlBlock& block = controlBlock;
     HereticTicCommand& command = block.ticCommand.heretic;
     const bool rightDown = (command.hereticButtons & rightButtonBit) != 0;
     int32_t turn;
     if (block.nonLinear) {
-        const int16_t c = int16_t(limit(block.motionX, -nonLinearMotionLimit, nonLinearMotionLimit));
-        turn = int32_t(c) * roughSquareRoot(c, true);
+        const int16_t c = limitTo(block.motionX, -nonLinearMotionLimit, nonLinearMotionLimit);
+        turn = int32_t(c) * rootOfMagnitude(magnitudeOf(c));
+        if (!rightDown)
+            turn = -turn;
     } else {
-        const int32_t scaled = int32_t(block.sensitivity) * block.motionX / 10;
-        turn = scaled * (rightDown ? 2 : 8);
+        turn = linearTurn(rightDown);
     }
-    if (!rightDown)
-        turn = -turn;
-    command.hereticHorizontal = int16_t(limit(turn, -turnLimit, turnLimit));
+    command.hereticHorizontal = limitTurn(turn);
 }
 
-void buildHereticLook() {
+TIC_STEP void buildHereticLook() {
     ControlBlock& block = controlBlock;
     int32_t change;
     if (block.nonLinear) {
-        const int16_t root = roughSquareRoot(block.motionY, false);
-        const int16_t target = int16_t(block.lookTarget - root);
+        const int16_t motion = block.motionY;
+        const int16_t root = int16_t(rootOfMagnitude(magnitudeOf(motion)));
+        const int16_t target = int16_t(block.lookTarget - (motion < 0 ? -root : root));
         const int16_t towardsTarget = int16_t(block.lookAngle - target);
-        block.lookTarget = int16_t(limit(target, lookLowest, lookHighest));
-        change = limit(towardsTarget, -block.lookStep, block.lookStep);
+        block.lookTarget = limitLook(target);
+        change = limitTo(towardsTarget, int16_t(-block.lookStep), block.lookStep);
     } else {
-        change = int32_t(block.sensitivity) * block.motionY / 20;
+        change = scaledMotion(block.motionY, 20);
     }
     int32_t angle = block.lookAngle;
     if (!block.testMode)
         angle -= change;
-    block.lookAngle = int16_t(limit(angle, lookLowest, lookHighest));
+    block.lookAngle = limitLook(angle);
     block.ticCommand.heretic.hereticLook = int8_t(block.lookAngle);
 }
 
-void buildDoomTurn() {
-    ControlBlock& block = controlBlock;
-    DoomTicCommand& command = block.ticCommand.doom;
-    const int32_t product = int32_t(block.sensitivity) * block.motionX;
-    if (rightActive())
-        command.doomHorizontalByte = int8_t(limit(product / 10 * 2, -128, 127));
+TIC_STEP void buildDoomTurn() {
+    DoomTicCommand& command = controlBlock.ticCommand.doom;
+    // -(sensitivity × motion) / 10 is the negated quotient: both truncate
+    // towards zero.
+    const bool rightDown = rightActive();
+    const int32_t turn = linearTurn(rightDown);
+    if (rightDown)
+        command.doomHorizontalByte = int8_t(limitTo(turn, -128, 127));
     else
-        command.doomHorizontalWord = int16_t(limit(-product / 10 * 8, -turnLimit, turnLimit));
+        command.doomHorizontalWord = limitTurn(turn);
 }
 
 }  // namespace
 
 int16_t roughSquareRoot(int16_t value, bool magnitudeOnly) {
-    // 32 bits, because |-32768| and m + p for m of 16384 or more outgrow 16.
-    const int32_t m = value < 0 ? -int32_t(value) : value;
-    if (m <= 1)
-        return magnitudeOnly ? int16_t(m) : value;
-    int16_t bits = 0;
-    int16_t ones = 0;
-    for (int32_t rest = m; rest != 0; rest >>= 1) {
-        ++bits;
-        ones = int16_t(ones + (rest & 1));
-    }
-    int16_t e = int16_t(bits - 1);
-    if (e & 1)
-        e = int16_t(ones > bits - ones ? e + 1 : e - 1);
-    // Both divisions of the Heron step are by powers of two.
-    const int16_t root = int16_t(((m + (int32_t(1) << e)) >> 1) >> (e / 2));
+    const int16_t root = int16_t(rootOfMagnitude(magnitudeOf(value)));
     return magnitudeOnly || value >= 0 ? root : int16_t(-root);
 }
 
 void buildTicCommand() {
     ControlBlock& block = controlBlock;
-    block.ticCommand = TicCommand{};
+    // Word by word: a string instruction would cost a saved EDI on the stack.
+    for (int16_t i = 0; i < 5; ++i)
+        block.ticCommand.words[i] = 0;
     if (!block.initialised) {
-        prepareFirstCall();
+        block.initialised = 1;
+        block.lookTarget = 0;
+        block.motionY = 0;
+        block.lookStep = int16_t(7 * block.lookStepMultiplier);
+        // Empties the driver's press and wheel counters, so that nothing done
+        // before the game's first tic is reported.
+        pollPresses();
+        block.weaponIndex = 1;
         return;
     }
-    pollMouse();
+    pollPresses();
+    pollMotion();
     if (block.doomMode) {
         buildDoomButtons();
         countRightBurst();

@@ -6,9 +6,13 @@
 
 extern "C" void handleTicInterrupt() {
     ControlBlock& block = controlBlock;
-    const uint8_t request = block.request;
+    // What the request bytes ask for, as this call found them: the letter to
+    // remove with in the high byte, or a letter to acknowledge in the low one.
+    // One word, so that a single register carries it across the builder.
     const uint8_t acknowledged = block.requestAck;
-    const uint8_t confirmed = block.requestConfirm;
+    const uint16_t answer = acknowledged != 0 && acknowledged == block.requestConfirm
+                                ? uint16_t(acknowledged << 8)
+                                : block.request;
     block.request = 0;
     block.requestAck = 0;
     block.requestConfirm = 0;
@@ -16,10 +20,10 @@ extern "C" void handleTicInterrupt() {
 
     buildTicCommand();
 
-    if (acknowledged != 0 && acknowledged == confirmed)
-        removeSelf(acknowledged);
-    else if (request != 0)
-        block.requestAck = request;
+    if (answer > 0xFF)
+        removeSelf(uint8_t(answer >> 8));
+    else if (answer != 0)
+        block.requestAck = uint8_t(answer);
 }
 
 void removeSelf(uint8_t letter) {

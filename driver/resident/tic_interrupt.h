@@ -4,7 +4,9 @@
 #pragma once
 #include <stdint.h>
 
-// Called by the DOS interrupt entry (tic_entry_dos.S) with DS and ES set to
+#include "services.h"
+
+// Called by the DOS interrupt entry (resident_tic_entry_dos.S) with DS and ES set to
 // the driver's data and the direction flag clear; on the host the simulated
 // machine calls it when the driver's vector is invoked.
 extern "C" void handleTicInterrupt();
@@ -12,4 +14,4 @@ extern "C" void handleTicInterrupt();
 // With the letter "U": records the outcome, points the vector back at
 // 0000:0000 and gives the driver's memory back to DOS. Any other letter does
 // nothing.
-void removeSelf(uint8_t letter);
+REGISTER_ARGUMENTS void removeSelf(uint8_t letter);

@@ -1,7 +1,9 @@
 // Typed DOS and mouse-driver calls over callInterrupt, one per service the
 // driver uses. The installer and the uninstall client call them freely; the
 // resident path calls only the ones that take a `work` record, which it keeps
-// in the control block because it may not put one on the game's stack.
+// in the control block because it may not put one on the game's stack. Those
+// are always inlined, so that their code lands in the resident part with the
+// code that calls them.
 #pragma once
 #include <stdint.h>
 
@@ -11,15 +13,29 @@ const uint8_t dosInterruptNumber = 0x21;
 const uint8_t mouseInterruptNumber = 0x33;
 const uint16_t carryFlagBit = 0x0001;
 
-// Resident-safe (the code lies in the resident part of the program).
+#define RESIDENT_INLINE inline __attribute__((always_inline))
 
 // INT 21h 25h: point vector `number` at `handler`.
-void setInterruptVector(uint8_t number, FarPointer handler, Registers& work);
+RESIDENT_INLINE void setInterruptVector(uint8_t number, FarPointer handler, Registers& work) {
+    clearRegisters(work);
+    work.ax = uint16_t(0x2500 | number);
+    work.ds = handler.segment;
+    work.dx = handler.offset;
+    callInterrupt(dosInterruptNumber, work);
+}
+
 // INT 21h 49h: give the memory block at `segment` back to DOS. False when DOS
 // refused (carry set), as for a segment that heads no allocated block.
-bool freeMemoryBlock(uint16_t segment, Registers& work);
+RESIDENT_INLINE bool freeMemoryBlock(uint16_t segment, Registers& work) {
+    clearRegisters(work);
+    work.ax = 0x4900;
+    work.es = segment;
+    callInterrupt(dosInterruptNumber, work);
+    return (work.flags & carryFlagBit) == 0;
+}
+
 // INT 33h with the mouse driver's registers taken from and returned in `regs`.
-void callMouse(Registers& regs);
+RESIDENT_INLINE void callMouse(Registers& regs) { callInterrupt(mouseInterruptNumber, regs); }
 
 // Installer only (the code is given back to DOS when the driver stays).
 

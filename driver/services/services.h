@@ -6,6 +6,14 @@
 #pragma once
 #include <stdint.h>
 
+// The DOS build passes the arguments of the calls so marked in EAX, EDX and
+// ECX: every byte pushed on the resident path comes out of the game's stack.
+#if defined(__i386__)
+#define REGISTER_ARGUMENTS __attribute__((regparm(3)))
+#else
+#define REGISTER_ARGUMENTS
+#endif
+
 // Register image for a real-mode software interrupt: ten 16-bit words, the same
 // layout the control block keeps for its mouse calls. Packed, so that the
 // record inside the packed control block can be passed by reference.
@@ -13,6 +21,13 @@ struct Registers {
     uint16_t ax, bx, cx, dx, bp, si, di, ds, es, flags;
 } __attribute__((packed));
 static_assert(sizeof(Registers) == 20, "register record is ten words");
+
+// Sets every register of `regs` to 0, one store each: the resident path clears
+// its record before each call and may not keep a string instruction's EDI.
+inline void clearRegisters(Registers& regs) {
+    regs.ax = regs.bx = regs.cx = regs.dx = regs.bp = 0;
+    regs.si = regs.di = regs.ds = regs.es = regs.flags = 0;
+}
 
 struct FarPointer {
     uint16_t offset;
@@ -25,7 +40,7 @@ struct FarPointer {
 // `regs` must lie in the driver's data segment, never on the stack: the
 // resident code runs on the game's stack, whose segment is not DS.
 // Not reentrant.
-void callInterrupt(uint8_t number, Registers& regs);
+REGISTER_ARGUMENTS void callInterrupt(uint8_t number, Registers& regs);
 
 // Exact byte copies between the program's own data and any real-mode address.
 void copyFromFar(FarPointer source, void* target, uint16_t count);

@@ -1,0 +1,54 @@
+// The machine services of services.h for a DOS .COM program. None of them is
+// reached from the resident path.
+#include <stdint.h>
+
+#include "dos_calls.h"
+#include "services.h"
+
+extern "C" {
+// resident_tic_entry_dos.S
+void ticInterruptEntry();
+extern uint16_t ticEntryDataSegment;
+}
+
+void copyFromFar(FarPointer source, void* target, uint16_t count) {
+    asm volatile("pushw %%ds\n\t"
+                 "movw %w[segment], %%ds\n\t"
+                 "rep movsb\n\t"
+                 "popw %%ds"
+                 : "+S"(source.offset), "+D"(target), "+c"(count)
+                 : [segment] "r"(source.segment)
+                 : "memory");
+}
+
+void copyToFar(FarPointer target, const void* source, uint16_t count) {
+    asm volatile("pushw %%es\n\t"
+                 "movw %w[segment], %%es\n\t"
+                 "rep movsb\n\t"
+                 "popw %%es"
+                 : "+S"(source), "+D"(target.offset), "+c"(count)
+                 : [segment] "r"(target.segment)
+                 : "memory");
+}
+
+uint16_t pspSegment() {
+    Registers regs = {};
+    regs.ax = 0x6200;
+    callInterrupt(dosInterruptNumber, regs);
+    return regs.bx;
+}
+
+uint16_t dataSegment() {
+    uint16_t segment;
+    asm("movw %%ds, %0" : "=r"(segment));
+    return segment;
+}
+
+uint16_t dataOffsetOf(const void* object) { return uint16_t(reinterpret_cast<uintptr_t>(object)); }
+
+FarPointer ticEntryAddress() {
+    ticEntryDataSegment = dataSegment();
+    uint16_t codeSegment;
+    asm("movw %%cs, %0" : "=r"(codeSegment));
+    return FarPointer{dataOffsetOf(reinterpret_cast<const void*>(&ticInterruptEntry)), codeSegment};
+}

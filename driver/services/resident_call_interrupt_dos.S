@@ -1,0 +1,80 @@
+// callInterrupt for DOS: void callInterrupt(uint8_t number, Registers& regs),
+// number in AL and the record's offset in DX (regparm). Lies in the resident
+// part: the tic builder polls the mouse driver through it and the removal
+// calls DOS through it, both on the game's stack, so it keeps nothing in
+// memory but that stack and the record, and pushes as little as it can.
+//
+// INT takes its number from the code, so the call is made by hand: the
+// vector's address and the flags go on the stack, interrupts are masked as
+// INT masks them, and a far call through the stacked address completes the
+// frame INT would have made. The handler's IRET takes the flags back and
+// returns to the instruction after the far call.
+    .code16
+    .section .text.callInterrupt, "ax", @progbits
+    .globl _Z13callInterrupthR9Registers
+_Z13callInterrupthR9Registers:
+    pushl %ebp
+    pushl %ebx
+    pushl %esi
+    pushl %edi
+    pushw %ds
+    movw %dx, %si
+    pushw %si
+    movzbw %al, %bx
+    shlw $2, %bx
+    xorw %ax, %ax
+    movw %ax, %es
+    pushl %es:(%bx)             // the vector, from the table at 0000:0000
+    pushfw
+    cli
+    // Every register but the flags from the record at DS:SI, DS and SI last.
+    movw 16(%si), %es
+    movw 0(%si), %ax
+    movw 2(%si), %bx
+    movw 4(%si), %cx
+    movw 6(%si), %dx
+    movw 8(%si), %bp
+    movw 12(%si), %di
+    pushw 14(%si)
+    movw 10(%si), %si
+    popw %ds
+    lcall *%ss:2(%esp)          // ESP is zero-extended wherever this runs
+    leal 4(%esp), %esp          // drops the vector and leaves the flags alone
+
+    pushfw
+    pushw %es
+    pushw %ds
+    pushw %di
+    // 0 di, 2 ds, 4 es, 6 flags as returned; 8 the record's offset, 10 our DS.
+    movw %sp, %di
+    movw %ss:10(%di), %es
+    movw %ss:8(%di), %di
+    cld                         // compiled code relies on a clear direction flag
+    stosw                       // in record order: ax bx cx dx bp si di ds es flags
+    movw %bx, %ax
+    stosw
+    movw %cx, %ax
+    stosw
+    movw %dx, %ax
+    stosw
+    movw %bp, %ax
+    stosw
+    movw %si, %ax
+    stosw
+    popw %ax
+    stosw
+    popw %ax
+    stosw
+    popw %ax
+    stosw
+    popw %ax
+    stosw
+    popw %ax                    // the record's offset
+    popw %ds                    // ES holds our DS already, as compiled code needs
+    popl %edi
+    popl %esi
+    popl %ebx
+    popl %ebp
+    retl
+
+    .section .note.GNU-stack, "", @progbits

@@ -1,0 +1,41 @@
+// The driver's interrupt entry, the address its vector holds while resident.
+// It runs on the caller's stack, whose segment is not the driver's and whose
+// ESP may carry a non-zero upper half. Compiled code addresses its frame
+// through all of ESP, so the entry gives it a zero-extended ESP and puts the
+// caller's upper half back before returning.
+//
+// Saved here: EAX, ECX and EDX, which compiled code may change, DS and ES,
+// which the entry loads, and the upper half of ESP. EBX, ESI, EDI and EBP are
+// kept by the compiled code itself, as its calling convention requires; the
+// caller's flags come back through IRET.
+    .code16
+    .section .text.ticEntry, "ax", @progbits
+    .globl ticInterruptEntry
+ticInterruptEntry:
+    pushl %eax
+    pushl %ecx
+    pushl %edx
+    pushw %ds
+    pushw %es
+    pushl %esp                  // the caller's ESP, upper half included
+    cld
+    movw %cs:ticEntryDataSegment, %ax
+    movw %ax, %ds
+    movw %ax, %es
+    movzwl %sp, %esp
+    calll handleTicInterrupt
+    popl %esp                   // the value pushed: SP as it was before the push
+    popw %es
+    popw %ds
+    popl %edx
+    popl %ecx
+    popl %eax
+    iret
+
+    // The driver's data segment, written by ticEntryAddress() before the
+    // vector is hooked; read only from then on.
+    .globl ticEntryDataSegment
+ticEntryDataSegment:
+    .word 0
+
+    .section .note.GNU-stack, "", @progbits
