@@ -90,6 +90,7 @@ const TurnCase turnCases[] = {
     {10, true, false, 1023, -31713},
     // Products beyond 16 bits limit to 32767 instead of turning backwards.
     {10, true, false, 911, -27330},
+    {10, true, false, -911, 27330},
     {10, true, false, 912, -32767},
     {10, true, false, -912, 32767},
     {10, true, false, 915, -27450},
