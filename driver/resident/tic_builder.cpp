@@ -8,9 +8,10 @@
 // stored is limited to its field instead: a wrapped turn would reverse its
 // direction. Every result that fits 16 bits comes out the same either way.
 //
-// Each step is a function of its own that buildTicCommand calls in turn, so
-// that the builder keeps no frame of its own on the way to the mouse driver:
-// the game's stack carries only the deepest chain of calls.
+// The steps, and the helpers several of them share, stay out of line: the
+// builder then keeps no frame of its own on the way to the mouse driver (the
+// game's stack carries only the deepest chain of calls), and the shared code
+// exists once in the resident part, which must fit 2048 bytes.
 #define TIC_STEP __attribute__((noinline))
 
 namespace {

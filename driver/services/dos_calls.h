@@ -1,9 +1,9 @@
 // Typed DOS and mouse-driver calls over callInterrupt, one per service the
-// driver uses. The installer and the uninstall client call them freely; the
-// resident path calls only the ones that take a `work` record, which it keeps
-// in the control block because it may not put one on the game's stack. Those
-// are always inlined, so that their code lands in the resident part with the
-// code that calls them.
+// driver uses. The installer and the uninstall client call them freely. The
+// resident path calls only the RESIDENT_INLINE ones, passing the record in the
+// control block because it may not put one on the game's stack; they are
+// always inlined, so that their code lands in the resident part with the code
+// that calls them.
 #pragma once
 #include <stdint.h>
 
