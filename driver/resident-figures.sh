@@ -6,8 +6,9 @@
 #     and everything the entry and the code it calls push, worked out from the
 #     disassembly over the call graph (what the mouse driver or DOS itself
 #     uses comes on top).
-# It fails when resident code calls or jumps outside the resident part, or
-# when an instruction's effect on the stack cannot be worked out.
+# It fails when resident code calls, jumps or refers to memory above the
+# control block (which goes back to DOS), or when an instruction's effect on
+# the stack cannot be worked out.
 set -euo pipefail
 elf=${1:?usage: resident-figures.sh IMAGE.COM.elf}
 python3 - "$elf" <<'PY'
@@ -21,7 +22,8 @@ for line in subprocess.run(["nm", elf], capture_output=True, text=True, check=Tr
         symbols[parts[2]] = int(parts[0], 16)
 start, end = symbols["__resident_code_start"], symbols["__resident_code_end"]
 resident_bytes = symbols["__resident_bytes"]
-block = symbols["__control_block_end"] - symbols["__control_block_start"]
+block_end = symbols["__control_block_end"]
+block = block_end - symbols["__control_block_start"]
 
 listing = subprocess.run(
     ["objdump", "-d", "-m", "i8086", "--no-show-raw-insn", "-j", ".resident", elf],
@@ -92,6 +94,11 @@ def stack_of(name, stack=()):
     flowing = True
     peak, via = depth, None
     for address, mnemonic, operands in functions[name]:
+        if not mnemonic.startswith(("j", "call", "lcall")):
+            for absolute in re.findall(r"(?<![$\w])0x[0-9a-f]+", operands):
+                if block_end <= int(absolute, 16) < 0x10000:
+                    failures.append(f"{name}+{address - address_of[name]:#x} refers to {absolute}, "
+                                    "above the resident part")
         if not flowing:
             if address not in depth_at:
                 continue   # data in the code (the entry's segment word)
