@@ -2,6 +2,7 @@
 // printed, the vector hooked into the resident code in front of the block,
 // and the effective settings as the game stand-in finds them in the block.
 #include <cstdio>
+#include <iostream>
 #include <sstream>
 
 #include "dosbox_suite.h"
@@ -73,6 +74,7 @@ struct InstallScenarios {
             session.addCommand(std::string("MOUSESIM.COM ") + (c.wheel ? "/W " : "") + "EMPTY.MS");
             addRun(session, ProgramRun{tag + "I"}, "WHLDRV.COM", words(c.arguments));
             session.addCommand("VECTORS.COM > " + tag + "V.OUT");
+            session.addCommand("MEMBLOCK.COM " + tag + "I.OUT > " + tag + "M.OUT");
             if (std::string(c.arguments).find("-k") != std::string::npos)
                 session.addCommand("COPY KILLTSR.BAT " + tag + "K.BAT > NUL");
             session.addCommand("GAMESIM.COM " + tag + "I.OUT 1 " + tag + ".REC > " + tag + "G.OUT");
@@ -128,6 +130,21 @@ TEST_P(Install, HooksTheVectorToCodeInFrontOfTheBlock) {
     int32_t entry = int32_t(segment) * 16 + int32_t(offset);
     EXPECT_LT(entry, block->address) << line;
     EXPECT_GT(entry, block->address - 2048) << line;
+}
+
+TEST_P(Install, KeepsOneMemoryBlockEndingWithTheControlBlock) {
+    std::optional<PrintedBlock> block = findPrintedBlock(install().output);
+    ASSERT_TRUE(block);
+    unsigned start = 0, owner = 0, paragraphs = 0, owned = 0;
+    ASSERT_EQ(std::sscanf(text("M.OUT").c_str(), "block %4X owner %4X paragraphs %u\r\nblocks of this owner: %u",
+                          &start, &owner, &paragraphs, &owned), 4)
+        << text("M.OUT");
+    EXPECT_EQ(start, owner) << "the kept block begins with the driver's program segment prefix";
+    EXPECT_EQ(owned, 1u) << "the environment block is released, nothing else is kept";
+    const int32_t lastByte = block->address + 89 - int32_t(start) * 16;
+    EXPECT_EQ(paragraphs, unsigned(lastByte / 16 + 1)) << "kept up to the paragraph of the block's last byte";
+    std::cout << "[ figure ] resident bytes as DOS keeps them: " << paragraphs * 16 << " (" << paragraphs
+              << " paragraphs)\n";
 }
 
 TEST_P(Install, BlockHoldsTheEffectiveSettings) {

@@ -64,25 +64,6 @@ usage:
         mov     ax, 4C01h
         int     21h
 
-; Writes the low CX hex digits of AX at DI, upper case; DI moves past them.
-hexDigits:
-        add     di, cx
-        push    di
-.digit:
-        dec     di
-        mov     dl, al
-        and     dl, 0Fh
-        add     dl, '0'
-        cmp     dl, '9'
-        jbe     .store
-        add     dl, 'A' - '9' - 1
-.store:
-        mov     [di], dl
-        shr     ax, 4
-        loop    .digit
-        pop     di
-        ret
-
 ; Next hexadecimal token of the command tail at SI into AX; CF set if none.
 hexToken:
 .skip:
@@ -112,6 +93,8 @@ hexToken:
 .end:
         cmp     cx, 1
         ret                             ; CF set when cx = 0
+
+%include "text.inc"
 
 msgUsage     db 'usage: VECTORS [VV SSSS OOOO ...]', 13, 10, '$'
 vectorNo     dw 0
