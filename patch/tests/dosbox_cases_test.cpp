@@ -13,16 +13,6 @@
 
 namespace {
 
-std::string substituted(std::string text) {
-    const std::pair<std::string, std::string> tokens[] = {
-        {"{orig}", "orig.bin"}, {"{patch}", "patch.pat"}, {"{out}", "out.bin"}};
-    for (const auto& [token, name] : tokens) {
-        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + name.size()))
-            text.replace(at, token.size(), name);
-    }
-    return text;
-}
-
 std::vector<MenderCase> dosCases() {
     std::vector<MenderCase> cases;
     for (const MenderCase& c : menderCases) {
@@ -64,7 +54,7 @@ protected:
             session->writeFile(folder + "\\STDIN.TXT", c.standardInput);
             if (c.existingOutput) session->writeFile(folder + "\\OUT.BIN", *c.existingOutput);
             std::vector<std::string> arguments;
-            for (const std::string& argument : c.args) arguments.push_back(substituted(argument));
+            for (const std::string& argument : c.args) arguments.push_back(withCaseFileNames(argument));
             session->addCommand("CD \\" + folder);
             session->addLaunch({"C:\\MENDER.COM", arguments, "STDOUT.TXT", "STDERR.TXT", "STDIN.TXT", "RESULT.TXT"});
         }
@@ -98,10 +88,10 @@ TEST_P(MenderInDosbox, RunsAsTheTableSays) {
     const dosbox::LaunchResult run = dosbox::readLaunchResult(*session, folder + "RESULT.TXT");
     ASSERT_TRUE(run.started) << "MENDER.COM did not run: " << run.text;
     EXPECT_EQ(run.exitCode, c.expectedExit) << "exit code";
-    const std::string expectedStdout = substituted(c.expectedStdout);
+    const std::string expectedStdout = withCaseFileNames(c.expectedStdout);
     EXPECT_EQ(file(folder + "STDOUT.TXT"), c.binaryStdout ? expectedStdout : dosbox::withDosLineEnds(expectedStdout))
         << "standard output";
-    EXPECT_EQ(file(folder + "STDERR.TXT"), dosbox::withDosLineEnds(substituted(c.expectedStderr))) << "standard error";
+    EXPECT_EQ(file(folder + "STDERR.TXT"), dosbox::withDosLineEnds(withCaseFileNames(c.expectedStderr))) << "standard error";
     const std::optional<std::string> output = session->readFile(folder + "OUT.BIN");
     if (c.expectedOutput) {
         ASSERT_TRUE(output.has_value()) << "no output file";

@@ -4,21 +4,6 @@
 #include "mender_cases.h"
 #include "mender_process.h"
 
-namespace {
-
-// The runner runs mender inside the case folder, so plain names do.
-std::string substituted(std::string text) {
-    const std::pair<std::string, std::string> tokens[] = {
-        {"{orig}", "orig.bin"}, {"{patch}", "patch.pat"}, {"{out}", "out.bin"}};
-    for (const auto& [token, name] : tokens) {
-        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + name.size()))
-            text.replace(at, token.size(), name);
-    }
-    return text;
-}
-
-}  // namespace
-
 // Failures name the case rather than dumping its bytes.
 void PrintTo(const MenderCase& c, std::ostream* out) {
     *out << c.name;
@@ -35,13 +20,13 @@ TEST_P(MenderCaseTest, RunsAsTheTableSays) {
     writeFile(folder.file("patch.pat"), c.patch);
     if (c.existingOutput) writeFile(folder.file("out.bin"), *c.existingOutput);
     std::vector<std::string> args;
-    for (const std::string& arg : c.args) args.push_back(substituted(arg));
+    for (const std::string& arg : c.args) args.push_back(withCaseFileNames(arg));
 
     ProcessResult result = runMender(folder.path(), args, c.standardInput);
 
     EXPECT_EQ(result.exitCode, c.expectedExit);
-    EXPECT_EQ(result.standardOutput, substituted(c.expectedStdout));
-    EXPECT_EQ(result.standardError, substituted(c.expectedStderr));
+    EXPECT_EQ(result.standardOutput, withCaseFileNames(c.expectedStdout));
+    EXPECT_EQ(result.standardError, withCaseFileNames(c.expectedStderr));
     std::string output;
     bool outputExists = readFile(folder.file("out.bin"), output);
     if (c.expectedOutput) {

@@ -22,7 +22,20 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+// The file names both runners give the three files of a case, put in place of
+// the tokens in `text`.
+inline std::string withCaseFileNames(std::string text) {
+    const std::pair<std::string, std::string> tokens[] = {
+        {"{orig}", "orig.bin"}, {"{patch}", "patch.pat"}, {"{out}", "out.bin"}};
+    for (const auto& [token, name] : tokens) {
+        for (size_t at = text.find(token); at != std::string::npos; at = text.find(token, at + name.size()))
+            text.replace(at, token.size(), name);
+    }
+    return text;
+}
 
 struct MenderCase {
     const char* name;  // a C identifier, so it can name a test

@@ -4,10 +4,10 @@
 
 namespace {
 
-// Big enough that reads and writes go to the system in large pieces and most
-// hops of the original land inside the buffer; one for each of the three
-// files mender opens.
-const size_t bufferSize = 256 * 1024;
+// The build chooses the size (STREAM_BUFFER_SIZE): a host program spends
+// memory on fewer system calls, a DOS program shares one 64 KiB segment.
+const size_t bufferSize = STREAM_BUFFER_SIZE;
+// One buffer for each of the three files mender opens.
 const int16_t bufferCount = 3;
 char buffers[bufferCount][bufferSize];
 int16_t buffersGiven = 0;
