@@ -1,7 +1,6 @@
 #include "dostest_support.h"
 
 #include <fstream>
-#include <regex>
 #include <stdexcept>
 
 namespace {
@@ -43,15 +42,38 @@ RunStreams readRun(const dosbox::Session& session, const ProgramRun& run) {
     return streams;
 }
 
+namespace {
+
+// The run of characters from `set` that starts at `at`.
+std::string spanOf(const std::string& text, size_t at, const char* set) {
+    size_t end = text.find_first_not_of(set, at);
+    return text.substr(at, (end == std::string::npos ? text.size() : end) - at);
+}
+
+const char* const decimal = "0123456789";
+const char* const lowerHex = "0123456789abcdef";
+
+}  // namespace
+
 std::optional<PrintedBlock> findPrintedBlock(const std::string& output) {
-    static const std::regex line("Memory block: ([0-9]+) \\(([0-9a-f]+):([0-9a-f]+)\\)");
-    std::smatch match;
-    if (!std::regex_search(output, match, line))
+    const std::string lead = "Memory block: ";
+    size_t at = output.find(lead);
+    if (at == std::string::npos)
         return std::nullopt;
     PrintedBlock block;
-    block.addressText = match[1];
-    block.segmentText = match[2];
-    block.offsetText = match[3];
+    at += lead.size();
+    block.addressText = spanOf(output, at, decimal);
+    at += block.addressText.size();
+    if (block.addressText.empty() || output.compare(at, 2, " (") != 0)
+        return std::nullopt;
+    block.segmentText = spanOf(output, at + 2, lowerHex);
+    at += 2 + block.segmentText.size();
+    if (block.segmentText.empty() || output.compare(at, 1, ":") != 0)
+        return std::nullopt;
+    block.offsetText = spanOf(output, at + 1, lowerHex);
+    at += 1 + block.offsetText.size();
+    if (block.offsetText.empty() || output.compare(at, 1, ")") != 0)
+        return std::nullopt;
     block.address = static_cast<int32_t>(std::stol(block.addressText));
     block.segment = static_cast<uint16_t>(std::stoul(block.segmentText, nullptr, 16));
     block.offset = static_cast<uint16_t>(std::stoul(block.offsetText, nullptr, 16));
@@ -59,9 +81,12 @@ std::optional<PrintedBlock> findPrintedBlock(const std::string& output) {
 }
 
 std::string findGameAddress(const std::string& output) {
-    static const std::regex parameter("-(externdriver|control) ([0-9]+)");
-    std::smatch match;
-    return std::regex_search(output, match, parameter) ? std::string(match[2]) : std::string();
+    for (const char* parameter : {"-externdriver ", "-control "}) {
+        size_t at = output.find(parameter);
+        if (at != std::string::npos)
+            return spanOf(output, at + std::string(parameter).size(), decimal);
+    }
+    return std::string();
 }
 
 std::string withBlock(std::string pattern, const PrintedBlock& block) {

@@ -2,7 +2,7 @@
 // in DOSBox; every recorded tic command must match the expected one, call by
 // call, and every call must give all registers back and use little stack.
 #include <iostream>
-#include <regex>
+#include <cstdio>
 #include <sstream>
 
 #include "dosbox_suite.h"
@@ -102,12 +102,12 @@ TEST_P(Play, BlockStaysConsistentOnEveryCall) {
 TEST_P(Play, RegistersComeBackAndStackStaysSmall) {
     std::string report = text("G.OUT");
     EXPECT_NE(report.find("registers: unchanged\r\n"), std::string::npos) << report;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(report, match, std::regex("stack bytes per call: max ([0-9]+), min ([0-9]+)")))
-        << report;
-    int most = std::stoi(match[1]);
+    int most = 0, least = 0;
+    size_t at = report.find("stack bytes per call: ");
+    ASSERT_NE(at, std::string::npos) << report;
+    ASSERT_EQ(std::sscanf(report.c_str() + at, "stack bytes per call: max %d, min %d", &most, &least), 2) << report;
     std::cout << "[ figure ] " << GetParam().name << ": caller's stack used per call: " << most
-              << " bytes (least " << match[2] << "), INT frames included\n";
+              << " bytes (least " << least << "), INT frames included\n";
     // The games call through a real-mode stack of 1 KiB.
     EXPECT_LT(most, 1024);
 }
