@@ -1,6 +1,7 @@
 #include "dostest_support.h"
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -94,6 +95,14 @@ std::string withBlock(std::string pattern, const PrintedBlock& block) {
     replaceAll(pattern, "{S}", block.segmentText);
     replaceAll(pattern, "{O}", block.offsetText);
     return pattern;
+}
+
+std::vector<std::string> splitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
 }
 
 std::vector<std::string> splitDosLines(const std::string& text) {

@@ -51,6 +51,9 @@ std::string findGameAddress(const std::string& output);
 // segment and offset, so that an expected console text can name them.
 std::string withBlock(std::string pattern, const PrintedBlock& block);
 
+// The blank-separated words of `text`.
+std::vector<std::string> splitWords(const std::string& text);
+
 // The text file's lines without their CR LF; lines starting with '#' left out.
 std::vector<std::string> readLines(const std::string& hostPath);
 std::vector<std::string> splitDosLines(const std::string& text);

@@ -3,7 +3,6 @@
 // and the effective settings as the game stand-in finds them in the block.
 #include <cstdio>
 #include <iostream>
-#include <sstream>
 
 #include "dosbox_suite.h"
 #include "tic_record.h"
@@ -56,14 +55,6 @@ const InstallCase installCases[] = {
      {0, 0, 0, 0, 1, 0, 2, 10, 0}},
 };
 
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> list;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        list.push_back(word);
-    return list;
-}
-
 struct InstallScenarios {
     static void prepare(dosbox::Session& session) {
         session.writeFile("EMPTY.MS", "# no mouse activity\r\n");
@@ -72,7 +63,7 @@ struct InstallScenarios {
             if (*c.takenVectors)
                 session.addCommand(std::string("VECTORS.COM ") + c.takenVectors);
             session.addCommand(std::string("MOUSESIM.COM ") + (c.wheel ? "/W " : "") + "EMPTY.MS");
-            addRun(session, ProgramRun{tag + "I"}, "WHLDRV.COM", words(c.arguments));
+            addRun(session, ProgramRun{tag + "I"}, "WHLDRV.COM", splitWords(c.arguments));
             session.addCommand("VECTORS.COM > " + tag + "V.OUT");
             session.addCommand("MEMBLOCK.COM " + tag + "I.OUT > " + tag + "M.OUT");
             if (std::string(c.arguments).find("-k") != std::string::npos)
@@ -81,7 +72,7 @@ struct InstallScenarios {
             session.addCommand("WITHADDR.COM " + tag + "I.OUT WHLDRV.COM -u @ > " + tag + "U.OUT");
             if (*c.takenVectors) {
                 std::string clear = "VECTORS.COM";
-                std::vector<std::string> taken = words(c.takenVectors);
+                std::vector<std::string> taken = splitWords(c.takenVectors);
                 for (size_t i = 0; i + 2 < taken.size(); i += 3)
                     clear += " " + taken[i] + " 0 0";
                 session.addCommand(clear);
@@ -148,8 +139,7 @@ TEST_P(Install, KeepsOneMemoryBlockEndingWithTheControlBlock) {
 }
 
 TEST_P(Install, BlockHoldsTheEffectiveSettings) {
-    std::string bytes = text(".REC");
-    std::vector<ControlBlock> blocks = splitRecords(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    std::vector<ControlBlock> blocks = splitRecords(text(".REC"));
     ASSERT_EQ(blocks.size(), 1u) << text("G.OUT");
     const ControlBlock& b = blocks[0];
     const Settings& want = GetParam().settings;

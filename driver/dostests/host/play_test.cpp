@@ -3,7 +3,6 @@
 // call, and every call must give all registers back and use little stack.
 #include <iostream>
 #include <cstdio>
-#include <sstream>
 
 #include "dosbox_suite.h"
 #include "tic_record.h"
@@ -32,14 +31,6 @@ const PlayCase playCases[] = {
 
 std::string playFile(const std::string& name) { return std::string(DOSTEST_PLAY_DIR) + "/" + name; }
 
-std::vector<std::string> splitWords(const std::string& text) {
-    std::vector<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
 struct PlayScenarios {
     static void prepare(dosbox::Session& session) {
         for (const PlayCase& c : playCases) {
@@ -59,10 +50,7 @@ struct PlayScenarios {
 class Play : public DosBoxSuite<PlayScenarios, testing::TestWithParam<PlayCase>> {
 protected:
     std::string text(const std::string& suffix) const { return file(GetParam().tag + suffix); }
-    std::vector<ControlBlock> recorded() const {
-        std::string bytes = text(".REC");
-        return splitRecords(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    }
+    std::vector<ControlBlock> recorded() const { return splitRecords(text(".REC")); }
     std::vector<std::string> expected() const {
         return readLines(playFile(std::string(GetParam().expected) + ".expect"));
     }

@@ -61,14 +61,6 @@ const RefusalCase refusalCases[] = {
     {"NoFreeVector", "EN", "", "-", "", "Unable to locate a free vector from (0x60-0x67)\r\n"},
 };
 
-std::vector<std::string> words(const std::string& text) {
-    std::vector<std::string> list;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        list.push_back(word);
-    return list;
-}
-
 struct RefusalScenarios {
     static void prepare(dosbox::Session& session) {
         session.writeFile("RESPONSE", response);
@@ -87,7 +79,7 @@ struct RefusalScenarios {
                 session.addCommand("VECTORS.COM > VEC1.OUT");
                 session.addCommand("VECTORS.COM 60 1 2 61 1 2 62 1 2 63 1 2 64 1 2 65 1 2 66 1 2 67 1 2");
             }
-            addRun(session, ProgramRun{tag}, "WHLDRV.COM", words(c.arguments), c.input);
+            addRun(session, ProgramRun{tag}, "WHLDRV.COM", splitWords(c.arguments), c.input);
             if (tag == "E8")
                 session.addCommand("VECTORS.COM 64 0 0");
             if (tag == "E9")

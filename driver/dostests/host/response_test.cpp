@@ -52,8 +52,7 @@ TEST_F(Response, DoomFileNamesTheControlParameter) {
 TEST_F(Response, GameFindsTheDriverThroughTheFile) {
     for (const char* tag : {"RH", "RD"}) {
         SCOPED_TRACE(tag);
-        std::string bytes = file(std::string(tag) + ".REC");
-        std::vector<ControlBlock> blocks = splitRecords(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+        std::vector<ControlBlock> blocks = splitRecords(file(std::string(tag) + ".REC"));
         ASSERT_EQ(blocks.size(), 2u) << file(std::string(tag) + "G.OUT");
         EXPECT_EQ(blocks[1].initialised, 1);
         EXPECT_NE(file(std::string(tag) + "G.OUT").find("registers: unchanged"), std::string::npos);

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-std::vector<ControlBlock> splitRecords(const std::vector<uint8_t>& file) {
+std::vector<ControlBlock> splitRecords(const std::string& file) {
     std::vector<ControlBlock> records(file.size() / sizeof(ControlBlock));
     if (!records.empty())
         std::memcpy(records.data(), file.data(), records.size() * sizeof(ControlBlock));

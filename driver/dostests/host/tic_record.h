@@ -7,7 +7,8 @@
 
 #include "control_block.h"
 
-std::vector<ControlBlock> splitRecords(const std::vector<uint8_t>& file);
+// `file` holds the records as written, 90 bytes each.
+std::vector<ControlBlock> splitRecords(const std::string& file);
 
 // One line for a tic command in the layout that the block's doomMode selects:
 //   Heretic: "turn -80 ramp 0 look -2 fly 0 buttons 000a (double right)"

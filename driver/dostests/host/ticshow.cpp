@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ticshow: cannot read %s\n", argv[1]);
         return 1;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<ControlBlock> blocks = splitRecords(bytes);
     for (size_t call = 0; call < blocks.size(); ++call)
         std::printf("tic %2zu  %s\n", call + 1, describeTic(blocks[call]).c_str());
