@@ -5,11 +5,8 @@
 #include "dos_calls.h"
 #include "services.h"
 
-extern "C" {
 // resident_tic_entry_dos.S
-void ticInterruptEntry();
-extern uint16_t ticEntryDataSegment;
-}
+extern "C" void ticInterruptEntry();
 
 void copyFromFar(FarPointer source, void* target, uint16_t count) {
     asm volatile("pushw %%ds\n\t"
@@ -47,7 +44,6 @@ uint16_t dataSegment() {
 uint16_t dataOffsetOf(const void* object) { return uint16_t(reinterpret_cast<uintptr_t>(object)); }
 
 FarPointer ticEntryAddress() {
-    ticEntryDataSegment = dataSegment();
     uint16_t codeSegment;
     asm("movw %%cs, %0" : "=r"(codeSegment));
     return FarPointer{dataOffsetOf(reinterpret_cast<const void*>(&ticInterruptEntry)), codeSegment};

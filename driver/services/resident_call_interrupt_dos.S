@@ -3,6 +3,8 @@
 // part: the tic builder polls the mouse driver through it and the removal
 // calls DOS through it, both on the game's stack, so it keeps nothing in
 // memory but that stack and the record, and pushes as little as it can.
+// WHLDRV is a tiny-model program, so DS is CS, here and in the installer:
+// the data segment comes back from CS rather than from the stack.
 //
 // INT takes its number from the code, so the call is made by hand: the
 // vector's address and the flags go on the stack, interrupts are masked as
@@ -17,7 +19,6 @@ _Z13callInterrupthR9Registers:
     pushl %ebx
     pushl %esi
     pushl %edi
-    pushw %ds
     movw %dx, %si
     pushw %si
     movzbw %al, %bx
@@ -45,9 +46,10 @@ _Z13callInterrupthR9Registers:
     pushw %es
     pushw %ds
     pushw %di
-    // 0 di, 2 ds, 4 es, 6 flags as returned; 8 the record's offset, 10 our DS.
+    // 0 di, 2 ds, 4 es, 6 flags as returned; 8 the record's offset.
     movw %sp, %di
-    movw %ss:10(%di), %es
+    pushw %cs
+    popw %es
     movw %ss:8(%di), %di
     cld                         // compiled code relies on a clear direction flag
     stosw                       // in record order: ax bx cx dx bp si di ds es flags
@@ -70,7 +72,8 @@ _Z13callInterrupthR9Registers:
     popw %ax
     stosw
     popw %ax                    // the record's offset
-    popw %ds                    // ES holds our DS already, as compiled code needs
+    pushw %cs                   // ES holds our DS already, as compiled code needs
+    popw %ds
     popl %edi
     popl %esi
     popl %ebx

@@ -5,9 +5,12 @@
 // caller's upper half back before returning.
 //
 // Saved here: EAX, ECX and EDX, which compiled code may change, DS and ES,
-// which the entry loads, and the upper half of ESP. EBX, ESI, EDI and EBP are
-// kept by the compiled code itself, as its calling convention requires; the
-// caller's flags come back through IRET.
+// which the entry loads, and the caller's whole ESP. EBX, ESI, EDI and EBP are kept by the
+// compiled code itself, as its calling convention requires; the caller's flags
+// come back through IRET.
+//
+// The driver is a tiny-model program: its code and data share one segment, so
+// the CS of the vector is the driver's data segment.
     .code16
     .section .text.ticEntry, "ax", @progbits
     .globl ticInterruptEntry
@@ -19,9 +22,10 @@ ticInterruptEntry:
     pushw %es
     pushl %esp                  // the caller's ESP, upper half included
     cld
-    movw %cs:ticEntryDataSegment, %ax
-    movw %ax, %ds
-    movw %ax, %es
+    pushw %cs
+    popw %ds
+    pushw %cs
+    popw %es
     movzwl %sp, %esp
     calll handleTicInterrupt
     popl %esp                   // the value pushed: SP as it was before the push
@@ -31,11 +35,5 @@ ticInterruptEntry:
     popl %ecx
     popl %eax
     iret
-
-    // The driver's data segment, written by ticEntryAddress() before the
-    // vector is hooked; read only from then on.
-    .globl ticEntryDataSegment
-ticEntryDataSegment:
-    .word 0
 
     .section .note.GNU-stack, "", @progbits

@@ -52,6 +52,5 @@ uint16_t dataSegment();
 // Offset of an object of the program's data within dataSegment().
 uint16_t dataOffsetOf(const void* object);
 // Far address of the resident interrupt entry, for hooking a vector to it.
-// On DOS it also records dataSegment() in the entry, which loads it into DS on
-// every call: ask for it after the program has settled its segments.
+// On DOS its segment is dataSegment(), which the entry takes from CS.
 FarPointer ticEntryAddress();
