@@ -8,10 +8,11 @@
 // stored is limited to its field instead: a wrapped turn would reverse its
 // direction. Every result that fits 16 bits comes out the same either way.
 //
-// The steps, and the helpers several of them share, stay out of line: the
-// builder then keeps no frame of its own on the way to the mouse driver (the
-// game's stack carries only the deepest chain of calls), and the shared code
-// exists once in the resident part, which must fit 2048 bytes.
+// The game's stack carries the deepest chain of calls, the one down to the
+// mouse driver: buildTicCommand polls the mouse itself, keeping no frame of
+// its own, and leaves the building to steps that run after the polling. The
+// steps, and the helpers several of them share, stay out of line: the shared
+// code then exists once in the resident part, which must fit 2048 bytes.
 #define TIC_STEP __attribute__((noinline))
 
 namespace {
@@ -73,7 +74,7 @@ int32_t scaledMotion(int16_t motion, int16_t divisor) {
     return int32_t(controlBlock.sensitivity) * motion / divisor;
 }
 
-void callMouseFunction(uint16_t function, uint16_t argument) {
+TIC_STEP void callMouseFunction(uint16_t function, uint16_t argument) {
     Registers& regs = controlBlock.mouseRegs;
     clearRegisters(regs);
     regs.ax = function;
@@ -93,21 +94,21 @@ static_assert(offsetof(ControlBlock, leftPresses) == offsetof(ControlBlock, whee
               "the press counters are consecutive words");
 
 // Function 05h for the wheel (-1 standing for FFFFh) and the three buttons,
-// the loop index kept in `scratch`.
-TIC_STEP void pollPresses() {
+// the loop index kept in `scratch`; then, once the builder is initialised,
+// function 0Bh for the motion.
+void pollMouse() {
     ControlBlock& block = controlBlock;
+    const Registers& regs = block.mouseRegs;
     for (block.scratch = -1; block.scratch <= 2; ++block.scratch) {
         callMouseFunction(mouseButtonPresses, uint16_t(block.scratch));
-        pressCounters()[block.scratch + 1] = block.mouseRegs.bx;
-        block.buttonState = block.mouseRegs.ax;
+        pressCounters()[block.scratch + 1] = regs.bx;
+        block.buttonState = regs.ax;
     }
-}
-
-void pollMotion() {
-    ControlBlock& block = controlBlock;
-    callMouseFunction(mouseMotion, 0);
-    block.motionX = int16_t(block.mouseRegs.cx);
-    block.motionY = int16_t(block.mouseRegs.dx);
+    if (block.initialised) {
+        callMouseFunction(mouseMotion, 0);
+        block.motionX = int16_t(regs.cx);
+        block.motionY = int16_t(regs.dx);
+    }
 }
 
 bool leftActive() {
@@ -286,31 +287,19 @@ TIC_STEP void buildDoomTurn() {
         command.doomHorizontalWord = limitTurn(turn);
 }
 
-}  // namespace
-
-int16_t roughSquareRoot(int16_t value, bool magnitudeOnly) {
-    const int16_t root = int16_t(rootOfMagnitude(magnitudeOf(value)));
-    return magnitudeOnly || value >= 0 ? root : int16_t(-root);
-}
-
-void buildTicCommand() {
+// The first call has emptied the driver's press and wheel counters, so that
+// nothing done before the game's first tic is reported, and leaves the tic
+// command all zeros. Every later one builds the command from its polling.
+TIC_STEP void buildAfterPolling() {
     ControlBlock& block = controlBlock;
-    // Word by word: a string instruction would cost a saved EDI on the stack.
-    for (int16_t i = 0; i < 5; ++i)
-        block.ticCommand.words[i] = 0;
     if (!block.initialised) {
         block.initialised = 1;
         block.lookTarget = 0;
         block.motionY = 0;
         block.lookStep = int16_t(7 * block.lookStepMultiplier);
-        // Empties the driver's press and wheel counters, so that nothing done
-        // before the game's first tic is reported.
-        pollPresses();
         block.weaponIndex = 1;
         return;
     }
-    pollPresses();
-    pollMotion();
     if (block.doomMode) {
         buildDoomButtons();
         countRightBurst();
@@ -323,4 +312,20 @@ void buildTicCommand() {
         if (block.alwaysRun)
             block.ticCommand.heretic.hereticButtons |= alwaysRunBit;
     }
+}
+
+}  // namespace
+
+int16_t roughSquareRoot(int16_t value, bool magnitudeOnly) {
+    const int16_t root = int16_t(rootOfMagnitude(magnitudeOf(value)));
+    return magnitudeOnly || value >= 0 ? root : int16_t(-root);
+}
+
+void buildTicCommand() {
+    ControlBlock& block = controlBlock;
+    // Word by word: a string instruction would cost a saved EDI on the stack.
+    for (int16_t i = 0; i < 5; ++i)
+        block.ticCommand.words[i] = 0;
+    pollMouse();
+    buildAfterPolling();
 }
