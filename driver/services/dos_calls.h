@@ -3,7 +3,8 @@
 // resident path calls only the RESIDENT_INLINE ones, passing the record in the
 // control block because it may not put one on the game's stack; they are
 // always inlined, so that their code lands in the resident part with the code
-// that calls them.
+// that calls them. They set only the registers that DOS reads: the rest of
+// the record goes in as the previous call left it, which DOS ignores.
 #pragma once
 #include <stdint.h>
 
@@ -17,7 +18,6 @@ const uint16_t carryFlagBit = 0x0001;
 
 // INT 21h 25h: point vector `number` at `handler`.
 RESIDENT_INLINE void setInterruptVector(uint8_t number, FarPointer handler, Registers& work) {
-    clearRegisters(work);
     work.ax = uint16_t(0x2500 | number);
     work.ds = handler.segment;
     work.dx = handler.offset;
@@ -27,7 +27,6 @@ RESIDENT_INLINE void setInterruptVector(uint8_t number, FarPointer handler, Regi
 // INT 21h 49h: give the memory block at `segment` back to DOS. False when DOS
 // refused (carry set), as for a segment that heads no allocated block.
 RESIDENT_INLINE bool freeMemoryBlock(uint16_t segment, Registers& work) {
-    clearRegisters(work);
     work.ax = 0x4900;
     work.es = segment;
     callInterrupt(dosInterruptNumber, work);
