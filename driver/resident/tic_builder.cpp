@@ -10,9 +10,10 @@
 //
 // The game's stack carries the deepest chain of calls, the one down to the
 // mouse driver: buildTicCommand polls the mouse itself, keeping no frame of
-// its own, and leaves the building to steps that run after the polling. The
-// steps, and the helpers several of them share, stay out of line: the shared
-// code then exists once in the resident part, which must fit 2048 bytes.
+// its own, and leaves the building to buildAfterPolling, whose frame comes
+// after the polling. The helpers and steps that several places call stay out
+// of line, so that their code exists once in the resident part, which must fit
+// 2048 bytes; so does buildDoomButtons, which measured larger inlined.
 #define TIC_STEP __attribute__((noinline))
 
 namespace {
@@ -119,7 +120,7 @@ TIC_STEP bool rightActive() {
     return controlBlock.rightPresses != 0 || (controlBlock.buttonState & rightDownBit) != 0;
 }
 
-TIC_STEP void buildHereticWheelAndButtons() {
+void buildHereticWheelAndButtons() {
     ControlBlock& block = controlBlock;
     HereticTicCommand& command = block.ticCommand.heretic;
     const int16_t wheel = block.wheelCount;
@@ -239,7 +240,7 @@ int32_t linearTurn(bool rightDown) {
     return rightDown ? quotient * 2 : -quotient * 8;
 }
 
-TIC_STEP void buildHereticTurn() {
+void buildHereticTurn() {
     ControlBlock& block = controlBlock;
     HereticTicCommand& command = block.ticCommand.heretic;
     const bool rightDown = (command.hereticButtons & rightButtonBit) != 0;
@@ -255,7 +256,7 @@ TIC_STEP void buildHereticTurn() {
     command.hereticHorizontal = limitTurn(turn);
 }
 
-TIC_STEP void buildHereticLook() {
+void buildHereticLook() {
     ControlBlock& block = controlBlock;
     int32_t change;
     if (block.nonLinear) {
@@ -275,7 +276,7 @@ TIC_STEP void buildHereticLook() {
     block.ticCommand.heretic.hereticLook = int8_t(block.lookAngle);
 }
 
-TIC_STEP void buildDoomTurn() {
+void buildDoomTurn() {
     DoomTicCommand& command = controlBlock.ticCommand.doom;
     // -(sensitivity × motion) / 10 is the negated quotient: both truncate
     // towards zero.
