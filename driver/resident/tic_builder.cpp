@@ -18,6 +18,10 @@
 
 namespace {
 
+static_assert(rightDoublePressBit == doomRightDoublePressBit &&
+                  offsetof(DoomTicCommand, doomButtons) == offsetof(HereticTicCommand, hereticButtons) + 1,
+              "the double press is the same bit of the low byte of either button field");
+
 const int16_t lookLowest = -110;
 const int16_t lookHighest = 90;
 const int16_t turnLimit = 32767;
@@ -207,8 +211,9 @@ void endBurst() {
 
 TIC_STEP void countRightBurst() {
     ControlBlock& block = controlBlock;
+    const bool active = rightActive();
     if (block.rightLastActive == 0) {
-        if (rightActive()) {
+        if (active) {
             block.burstTic = 1;
             block.rightLastActive = 1;
             block.rightUnpaired = int16_t(block.rightPresses);
@@ -219,15 +224,14 @@ TIC_STEP void countRightBurst() {
     ++block.burstTic;
     block.rightUnpaired = int16_t(block.rightUnpaired + block.rightPresses);
     if (block.rightUnpaired >= 2) {
-        const int16_t paired = int16_t(block.rightUnpaired & ~1);
-        block.rightUnpaired = int16_t(block.rightUnpaired - paired);
-        block.rightPaired = int16_t(block.rightPaired + paired);
-        if (block.doomMode)
-            block.ticCommand.doom.doomButtons |= doomRightDoublePressBit;
-        else
-            block.ticCommand.heretic.hereticButtons |= rightDoublePressBit;
+        // Every pair at once: what is left unpaired is the odd press.
+        block.rightPaired = int16_t(block.rightPaired + (block.rightUnpaired & ~1));
+        block.rightUnpaired = int16_t(block.rightUnpaired & 1);
+        // The low byte of the button field of either layout.
+        block.ticCommand.bytes[offsetof(HereticTicCommand, hereticButtons) + block.doomMode] |=
+            rightDoublePressBit;
     }
-    if (rightActive())
+    if (active)
         block.rightLastActive = block.burstTic;
     else if (int16_t(block.burstTic - block.rightLastActive) > burstEndGap)
         endBurst();
