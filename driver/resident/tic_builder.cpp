@@ -228,8 +228,8 @@ TIC_STEP void countRightBurst() {
         block.rightPaired = int16_t(block.rightPaired + (block.rightUnpaired & ~1));
         block.rightUnpaired = int16_t(block.rightUnpaired & 1);
         // The low byte of the button field of either layout.
-        block.ticCommand.bytes[offsetof(HereticTicCommand, hereticButtons) + block.doomMode] |=
-            rightDoublePressBit;
+        block.ticCommand.bytes[offsetof(HereticTicCommand, hereticButtons) +
+                               (block.doomMode != 0)] |= rightDoublePressBit;
     }
     if (active)
         block.rightLastActive = block.burstTic;
