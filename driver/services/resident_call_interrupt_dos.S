@@ -53,15 +53,15 @@ _Z13callInterrupthR9Registers:
     movw %ss:8(%di), %di
     cld                         // compiled code relies on a clear direction flag
     stosw                       // in record order: ax bx cx dx bp si di ds es flags
-    movw %bx, %ax
+    xchgw %ax, %bx              // one byte each: the registers are spent once stored
     stosw
-    movw %cx, %ax
+    xchgw %ax, %cx
     stosw
-    movw %dx, %ax
+    xchgw %ax, %dx
     stosw
-    movw %bp, %ax
+    xchgw %ax, %bp
     stosw
-    movw %si, %ax
+    xchgw %ax, %si
     stosw
     popw %ax
     stosw
