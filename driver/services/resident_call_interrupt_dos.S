@@ -28,17 +28,28 @@ _Z13callInterrupthR9Registers:
     pushl %es:(%bx)             // the vector, from the table at 0000:0000
     pushfw
     cli
-    // Every register but the flags from the record at DS:SI, DS and SI last.
-    movw 16(%si), %es
-    movw 0(%si), %ax
-    movw 2(%si), %bx
-    movw 4(%si), %cx
-    movw 6(%si), %dx
-    movw 8(%si), %bp
-    movw 12(%si), %di
-    pushw 14(%si)
-    movw 10(%si), %si
+    // Every register but the flags from the record at DS:SI, word by word
+    // (the direction flag is clear); AX, then SI and DS, last.
+    lodsw                       // ax: loaded at the end
+    lodsw
+    xchgw %ax, %bx
+    lodsw
+    xchgw %ax, %cx
+    lodsw
+    xchgw %ax, %dx
+    lodsw
+    xchgw %ax, %bp
+    lodsw
+    pushw %ax                   // si
+    lodsw
+    xchgw %ax, %di
+    lodsw
+    pushw %ax                   // ds
+    lodsw
+    movw %ax, %es
+    movw -18(%si), %ax
     popw %ds
+    popw %si
     lcall *%ss:2(%esp)          // ESP is zero-extended wherever this runs
     leal 4(%esp), %esp          // drops the vector and leaves the flags alone
 
