@@ -48,11 +48,10 @@ TIC_STEP int16_t limitTo(int32_t value, int16_t lowest, int16_t highest) {
     return int16_t(value);
 }
 
-// |value|; unsigned 16 bits hold |-32768|.
-uint16_t magnitudeOf(int16_t value) { return uint16_t(value < 0 ? -value : value); }
-
-// The root of roughSquareRoot, for a magnitude m.
-TIC_STEP uint16_t rootOfMagnitude(uint16_t m) {
+// The root of roughSquareRoot: of the magnitude of `value`, never negative.
+TIC_STEP uint16_t rootOfMagnitude(int16_t value) {
+    // |value|; unsigned 16 bits hold |-32768|.
+    const uint16_t m = uint16_t(value < 0 ? -value : value);
     if (m <= 1)
         return m;
     // e ends as the position of the highest 1 bit, balance as the count of 1
@@ -251,7 +250,7 @@ void buildHereticTurn() {
     int32_t turn;
     if (block.nonLinear) {
         const int16_t c = limitTo(block.motionX, -nonLinearMotionLimit, nonLinearMotionLimit);
-        turn = int32_t(c) * rootOfMagnitude(magnitudeOf(c));
+        turn = int32_t(c) * rootOfMagnitude(c);
         if (!rightDown)
             turn = -turn;
     } else {
@@ -265,7 +264,7 @@ void buildHereticLook() {
     int32_t change;
     if (block.nonLinear) {
         const int16_t motion = block.motionY;
-        const int16_t root = int16_t(rootOfMagnitude(magnitudeOf(motion)));
+        const int16_t root = int16_t(rootOfMagnitude(motion));
         const int16_t target = int16_t(block.lookTarget - (motion < 0 ? -root : root));
         const int16_t towardsTarget = int16_t(block.lookAngle - target);
         block.lookTarget = limitLook(target);
@@ -322,7 +321,7 @@ TIC_STEP void buildAfterPolling() {
 }  // namespace
 
 int16_t roughSquareRoot(int16_t value, bool magnitudeOnly) {
-    const int16_t root = int16_t(rootOfMagnitude(magnitudeOf(value)));
+    const int16_t root = int16_t(rootOfMagnitude(value));
     return magnitudeOnly || value >= 0 ? root : int16_t(-root);
 }
 
