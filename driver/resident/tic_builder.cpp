@@ -60,7 +60,7 @@ TIC_STEP uint16_t rootOfMagnitude(int16_t value) {
     int8_t balance = 0;
     for (uint16_t rest = m; rest != 0; rest = uint16_t(rest >> 1)) {
         ++e;
-        balance = int8_t(balance + ((rest & 1) ? 1 : -1));
+        balance = int8_t(balance + 2 * (rest & 1) - 1);  // +1 for a one, -1 for a zero
     }
     if (e & 1)  // an odd power rounds up with more ones than zeros, else down
         e = int8_t(balance > 0 ? e + 1 : e - 1);
