@@ -166,17 +166,21 @@ TIC_STEP void buildDoomButtons() {
     DoomTicCommand& command = block.ticCommand.doom;
     if (leftActive())
         command.doomButtons |= doomLeftButtonBit;
+    // A middle-button press picks weapon 2, or else the wheel steps through
+    // them; either way the index goes into the button byte.
+    int16_t index;
     if (block.middlePresses != 0) {
-        block.weaponIndex = middleSelectsWeapon;
-        command.doomButtons |= uint8_t(doomWeaponSelectBit | middleSelectsWeapon << doomWeaponIndexShift);
+        index = middleSelectsWeapon;
     } else if (block.wheelPresent && block.wheelCount != 0) {
         // One step per unit of wheel movement, modulo the seven weapons.
-        int16_t index = int16_t((block.weaponIndex - int32_t(block.wheelCount)) % weaponCount);
+        index = int16_t((block.weaponIndex - int32_t(block.wheelCount)) % weaponCount);
         if (index < 0)
             index = int16_t(index + weaponCount);
-        block.weaponIndex = int8_t(index);
-        command.doomButtons |= uint8_t(doomWeaponSelectBit | index << doomWeaponIndexShift);
+    } else {
+        return;
     }
+    block.weaponIndex = int8_t(index);
+    command.doomButtons |= uint8_t(doomWeaponSelectBit | index << doomWeaponIndexShift);
 }
 
 // Flight, then weapons, then default, then flight again.
