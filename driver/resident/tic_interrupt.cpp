@@ -20,10 +20,10 @@ extern "C" void handleTicInterrupt() {
 
     buildTicCommand();
 
-    if (answer > 0xFF)
-        removeSelf(uint8_t(answer >> 8));
-    else if (answer != 0)
-        block.requestAck = uint8_t(answer);
+    // At most one of the two bytes is non-zero: acknowledging 0 leaves the
+    // cleared byte as it is, and removeSelf does nothing without "U".
+    block.requestAck = uint8_t(answer);
+    removeSelf(uint8_t(answer >> 8));
 }
 
 void removeSelf(uint8_t letter) {
