@@ -5,9 +5,9 @@
 // caller's upper half back before returning.
 //
 // Saved here: EAX, ECX and EDX, which compiled code may change, DS and ES,
-// which the entry loads, and the caller's whole ESP. EBX, ESI, EDI and EBP are kept by the
-// compiled code itself, as its calling convention requires; the caller's flags
-// come back through IRET.
+// which the entry loads, and the upper half of ESP. EBX, ESI, EDI and EBP are
+// kept by the compiled code itself, as its calling convention requires; the
+// caller's flags come back through IRET.
 //
 // The driver is a tiny-model program: its code and data share one segment, so
 // the CS of the vector is the driver's data segment.
@@ -20,7 +20,8 @@ ticInterruptEntry:
     pushl %edx
     pushw %ds
     pushw %es
-    pushl %esp                  // the caller's ESP, upper half included
+    pushl %esp                  // the caller's ESP, of which only the upper
+    addw $2, %sp                // half stays: SP comes back by itself
     cld
     pushw %cs
     popw %ds
@@ -28,7 +29,9 @@ ticInterruptEntry:
     popw %es
     movzwl %sp, %esp
     calll handleTicInterrupt
-    popl %esp                   // the value pushed: SP as it was before the push
+    pushw %sp                   // SP under the upper half (PUSH SP stores SP as
+    popl %esp                   // it was before the push) makes the caller's
+    addw $2, %sp                // ESP less the 2 bytes of that half
     popw %es
     popw %ds
     popl %edx
