@@ -4,7 +4,8 @@
 #pragma once
 #include <stdint.h>
 
-void buildTicCommand();
+// C linkage: the DOS interrupt entry calls it by name.
+extern "C" void buildTicCommand();
 
 // One Heron step from a power of two near the root of |value|: a cheap,
 // non-monotonic estimate. Negative values give negative roots unless

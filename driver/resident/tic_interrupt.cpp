@@ -4,11 +4,8 @@
 #include "dos_calls.h"
 #include "tic_builder.h"
 
-extern "C" void handleTicInterrupt() {
+extern "C" uint16_t takeRequests() {
     ControlBlock& block = controlBlock;
-    // What the request bytes ask for, as this call found them: the letter to
-    // remove with in the high byte, or a letter to acknowledge in the low one.
-    // One word, so that a single register carries it across the builder.
     const uint8_t acknowledged = block.requestAck;
     const uint16_t answer = acknowledged != 0 && acknowledged == block.requestConfirm
                                 ? uint16_t(acknowledged << 8)
@@ -17,13 +14,20 @@ extern "C" void handleTicInterrupt() {
     block.requestAck = 0;
     block.requestConfirm = 0;
     block.requestResult = 0;
+    return answer;
+}
 
-    buildTicCommand();
-
+extern "C" void answerRequests(uint16_t answer) {
     // At most one of the two bytes is non-zero: acknowledging 0 leaves the
     // cleared byte as it is, and removeSelf does nothing without "U".
-    block.requestAck = uint8_t(answer);
+    controlBlock.requestAck = uint8_t(answer);
     removeSelf(uint8_t(answer >> 8));
+}
+
+extern "C" void handleTicInterrupt() {
+    const uint16_t answer = takeRequests();
+    buildTicCommand();
+    answerRequests(answer);
 }
 
 void removeSelf(uint8_t letter) {

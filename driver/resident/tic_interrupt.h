@@ -1,14 +1,23 @@
-// The driver's one entry once resident: every call of its vector runs
-// handleTicInterrupt, which takes the request bytes, builds the tic command
-// and then answers the removal handshake.
+// The driver's one entry once resident: every call of its vector takes the
+// request bytes, builds the tic command and then answers the removal
+// handshake, in that order.
 #pragma once
 #include <stdint.h>
 
 #include "services.h"
 
-// Called by the DOS interrupt entry (resident_tic_entry_dos.S) with DS and ES set to
-// the driver's data and the direction flag clear; on the host the simulated
-// machine calls it when the driver's vector is invoked.
+// The two halves of a call, on either side of the builder: what the request
+// bytes ask for, taken and cleared (the letter to remove with in the high
+// byte, or a letter to acknowledge in the low one), and the answer to it.
+extern "C" uint16_t takeRequests();
+extern "C" REGISTER_ARGUMENTS void answerRequests(uint16_t answer);
+
+// One whole call: takeRequests, buildTicCommand, answerRequests. The simulated
+// machine runs it when the driver's vector is invoked. The DOS interrupt entry
+// (resident_tic_entry_dos.S) makes the same three calls itself, so that the
+// answer crosses the builder as one word on the game's stack instead of a
+// saved register and a return address. All of them run with DS and ES set to
+// the driver's data and the direction flag clear.
 extern "C" void handleTicInterrupt();
 
 // With the letter "U": records the outcome, points the vector back at

@@ -11,6 +11,9 @@
 //
 // The driver is a tiny-model program: its code and data share one segment, so
 // the CS of the vector is the driver's data segment.
+//
+// In between it makes handleTicInterrupt's three calls (tic_interrupt.h)
+// itself, keeping the answer to the request bytes on the stack as one word.
     .code16
     .section .text.ticEntry, "ax", @progbits
     .globl ticInterruptEntry
@@ -28,7 +31,11 @@ ticInterruptEntry:
     pushw %cs
     popw %es
     movzwl %sp, %esp
-    calll handleTicInterrupt
+    calll takeRequests
+    pushw %ax                   // the answer, across the builder
+    calll buildTicCommand
+    popw %ax
+    calll answerRequests
     pushw %sp                   // SP under the upper half (PUSH SP stores SP as
     popl %esp                   // it was before the push) makes the caller's
     addw $2, %sp                // ESP less the 2 bytes of that half
