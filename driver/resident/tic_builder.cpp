@@ -42,9 +42,9 @@ const uint16_t middleDownBit = 0x0004;
 
 TIC_STEP int16_t limitTo(int32_t value, int16_t lowest, int16_t highest) {
     if (value < lowest)
-        return lowest;
-    if (value > highest)
-        return highest;
+        value = lowest;
+    else if (value > highest)
+        value = highest;
     return int16_t(value);
 }
 
