@@ -24,7 +24,7 @@ ticInterruptEntry:
     pushw %ds
     pushw %es
     pushl %esp                  // the caller's ESP, of which only the upper
-    addw $2, %sp                // half stays: SP comes back by itself
+    popw %ax                    // half stays: SP comes back by itself
     cld
     pushw %cs
     popw %ds
@@ -38,7 +38,8 @@ ticInterruptEntry:
     calll answerRequests
     pushw %sp                   // SP under the upper half (PUSH SP stores SP as
     popl %esp                   // it was before the push) makes the caller's
-    addw $2, %sp                // ESP less the 2 bytes of that half
+    popw %ax                    // ESP less the 2 bytes of that half; a 16-bit
+                                // pop moves SP alone
     popw %es
     popw %ds
     popl %edx
