@@ -40,7 +40,9 @@ const uint16_t leftDownBit = 0x0001;
 const uint16_t rightDownBit = 0x0002;
 const uint16_t middleDownBit = 0x0004;
 
-TIC_STEP int16_t limitTo(int32_t value, int16_t lowest, int16_t highest) {
+// `value` limited to lowest..highest, bounds that fit 16 bits; they are passed
+// in 32 bits, as the value is, so that no caller has to widen them.
+TIC_STEP int16_t limitTo(int32_t value, int32_t lowest, int32_t highest) {
     if (value < lowest)
         value = lowest;
     else if (value > highest)
@@ -272,7 +274,7 @@ void buildHereticLook() {
         const int16_t target = int16_t(block.lookTarget - (motion < 0 ? -root : root));
         const int16_t towardsTarget = int16_t(block.lookAngle - target);
         block.lookTarget = limitLook(target);
-        change = limitTo(towardsTarget, int16_t(-block.lookStep), block.lookStep);
+        change = limitTo(towardsTarget, -block.lookStep, block.lookStep);
     } else {
         change = scaledMotion(block.motionY, 20);
     }
