@@ -21,10 +21,10 @@ _Z13callInterrupthR9Registers:
     pushl %edi
     movw %dx, %si
     pushw %si
-    movzbw %al, %bx
+    xorw %bx, %bx
+    movw %bx, %es
+    movb %al, %bl
     shlw $2, %bx
-    xorw %ax, %ax
-    movw %ax, %es
     pushl %es:(%bx)             // the vector, from the table at 0000:0000
     pushfw
     cli
