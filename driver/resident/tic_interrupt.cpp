@@ -17,7 +17,9 @@ extern "C" uint16_t takeRequests() {
     return answer;
 }
 
-extern "C" void answerRequests(uint16_t answer) {
+// Flattened: removeSelf's code lies here, where the DOS build calls it, and the
+// jump to it is saved.
+extern "C" __attribute__((flatten)) void answerRequests(uint16_t answer) {
     // At most one of the two bytes is non-zero: acknowledging 0 leaves the
     // cleared byte as it is, and removeSelf does nothing without "U".
     controlBlock.requestAck = uint8_t(answer);
