@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the figures of WHLDRV's resident part from a linked DOS image
-# (WHLDRV.COM.elf or RESIDENT.COM.elf):
+# (WHLDRV.COM.elf):
 #   - resident bytes: from the PSP's first byte to the control block's last;
 #   - the caller's stack one call of the driver's vector uses: the INT frame
 #     and everything the entry and the code it calls push, worked out from the
