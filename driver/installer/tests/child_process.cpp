@@ -9,9 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -86,39 +83,7 @@ int attachStandardInput(const StandardInput& input, const std::string& folder)
     return -1;
 }
 
-std::string readWhole(const std::string& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 } // namespace
-
-TemporaryFolder::TemporaryFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "installer-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TemporaryFolder::read(const std::string& name) const
-{
-    return readWhole(path_ + "/" + name);
-}
-
-bool TemporaryFolder::exists(const std::string& name) const
-{
-    return std::filesystem::exists(path_ + "/" + name);
-}
 
 ChildResult runInChild(const std::function<void()>& body,
                        const StandardInput& input,
@@ -166,8 +131,8 @@ ChildResult runInChild(const std::function<void()>& body,
     result.exited = WIFEXITED(status);
     result.exitCode = result.exited ? WEXITSTATUS(status) : -1;
     result.bodyReturned = result.exited && result.exitCode == bodyReturnedCode;
-    result.out = readWhole(outPath);
-    result.err = readWhole(errPath);
+    readFile(outPath, result.out);
+    readFile(errPath, result.err);
     result.snapshot.assign(shared->bytes, shared->length);
     munmap(area, sizeof(SharedSnapshot));
     return result;

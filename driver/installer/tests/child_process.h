@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "temporary_folder.h"
+
 struct StandardInput {
     enum class Kind { File, Pipe, Terminal } kind = Kind::File;
     std::string content;
@@ -22,21 +24,6 @@ struct ChildResult {
     std::string out;
     std::string err;
     std::string snapshot;      // what the snapshot function gave at the child's exit
-};
-
-// A fresh folder that is removed with the object.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-
-private:
-    std::string path_;
 };
 
 // Runs `body` in a child whose working folder is `folder`, standard input is
