@@ -5,9 +5,11 @@
 
 namespace {
 
+// Blanks, dashes and slashes lead an option letter; a tab is taken as the
+// letter itself, which no option has.
 bool isOptionLead(char c)
 {
-    return c == ' ' || c == '\t' || c == '-' || c == '/';
+    return c == ' ' || c == '-' || c == '/';
 }
 
 char lowerCase(char c)

@@ -77,6 +77,7 @@ std::vector<GrammarCase> grammarCases()
         {"value in the next argument", {"W", "/s", "30"}, with([](auto& f) { f.sensitivity = 30; })},
         {"upper case value letter", {"W", "-S30"}, with([](auto& f) { f.sensitivity = 30; })},
         {"blanks before the letter", {"W", "  -s30"}, with([](auto& f) { f.sensitivity = 30; })},
+        {"a tab is no lead: the argument is ignored", {"W", "\t-s30", "\ta"}, startValues},
         {"value text skips white space", {"W", "-s 30"}, with([](auto& f) { f.sensitivity = 30; })},
         {"an option as value text is consumed", {"W", "-s", "-a"}, startValues},
         {"the argument after a value is examined afresh", {"W", "-s", "20", "30"},
