@@ -142,6 +142,13 @@ inline const std::string sampleTraceLevel3 =
     "       6        6 ~~~ 2\n"
     "       8        8 EOF";
 
+// Bytes that a text stream would change (CR, LF, Ctrl-Z), in the original,
+// in the data and in length numbers: EQL 3, INS CR LF ^Z LF, DEL 1, EQL 11,
+// BKT 14, EQL 1.
+inline const std::string lineEndOriginal = hexBytes("0D 0A 1A 00 FF 0D 0A 1A 41 42 43 0D 0A 1A 0D 0A");
+inline const std::string lineEndPatch = hexBytes("A7 A3 02 A7 A5 0D 0A 1A 0A A7 A4 00 A7 A3 0A A7 A2 0D A7 A3 00");
+inline const std::string lineEndResult = hexBytes("0D 0A 1A 0D 0A 1A 0A FF 0D 0A 1A 41 42 43 0D 0A 1A 0D 0A");
+
 inline const std::vector<std::string> threeFiles = {"{orig}", "{patch}", "{out}"};
 
 inline std::vector<std::string> withOptions(std::vector<std::string> options,
@@ -175,6 +182,18 @@ inline const std::vector<MenderCase> menderCases = {
     {"ModifyPastEndIsNoError", sampleOriginal, hexBytes("A7 A3 07 A7 A6 31 32 33"), threeFiles, 0, "ABCDEFGH123", "", ""},
     {"EmptyPatchGivesEmptyOutput", sampleOriginal, "", threeFiles, 0, "", "", ""},
     {"EndAfterOpcodeMeansLengthZero", sampleOriginal, hexBytes("A7 A5 41 A7 A3"), threeFiles, 0, "A", "", ""},
+    {"EscapesInsideModifyRun", sampleOriginal, hexBytes("A7 A6 41 A7 42 43 A7 A7 44 A7 A3 00"), threeFiles, 0,
+     hexBytes("41 A7 42 43 A7 44") + "G", "", ""},
+
+    // ---- Hops of the original: past its end and beyond a stream buffer ----
+    {"DeletePastEndThenBackCopies", sampleOriginal, hexBytes("A7 A4 13 A7 A2 0E A7 A3 00"), withOptions({"-vv"}), 0, "F", "",
+     menderBanner +
+     "       0        0 DEL 20\n"
+     "      20        0 BKT 15\n"
+     "       5        0 EQL 1\n"
+     "       6        1 EOF"},
+    {"HopsBeyondStreamBuffer", repeatedPattern(20000), hexBytes("A7 A4 FD 3A 98 A7 A2 FD 2E E0 A7 A3 02 A7 A4 FD 27 10 A7 A3 01"),
+     threeFiles, 0, repeatedPattern(20000).substr(3000, 3) + repeatedPattern(20000).substr(13003, 2), "", ""},
 
     // ---- Length numbers, shown by the DEL lines of level 2 ----
     {"LengthNumberForms", "", hexBytes("A7 A4 00 A7 A4 FB A7 A4 FC 00 A7 A4 FC FF A7 A4 FD 00 00 A7 A4 FD 01 F4 "
@@ -339,6 +358,11 @@ inline const std::vector<MenderCase> menderCases = {
     {"DashOutputIsStdout", sampleOriginal, samplePatch, {"{orig}", "{patch}", "-"}, 0, std::nullopt, "xyCDEzGH", "", true},
     {"DashOriginalIsStdin", "", samplePatch, {"-", "{patch}", "{out}"}, 0, "xyCDEzGH", "", "", false, false, sampleOriginal},
     {"DashPatchIsStdin", sampleOriginal, "", {"{orig}", "-", "{out}"}, 0, "xyCDEzGH", "", "", false, false, samplePatch},
+    {"LineEndBytesThroughFiles", lineEndOriginal, lineEndPatch, threeFiles, 0, lineEndResult, "", ""},
+    {"LineEndBytesFromStdinToStdout", "", lineEndPatch, {"-", "{patch}"}, 0, std::nullopt, lineEndResult, "", true, false,
+     lineEndOriginal},
+    {"LineEndBytesInPatchFromStdin", lineEndOriginal, "", {"{orig}", "-", "{out}"}, 0, lineEndResult, "", "", false, false,
+     lineEndPatch},
     {"StdoutCarriesOutputAndTrace", sampleOriginal, hexBytes("A7 A5 41 42"), {"-d", "-vv", "{orig}", "{patch}"}, 0,
      std::nullopt, menderBanner + "AB       0        2 EOF", "", true, true},
 
