@@ -1,7 +1,6 @@
 #include "response_mode.h"
 
 #include <stdio.h>
-#include <string.h>
 
 uint8_t detectResponseMode()
 {
@@ -16,16 +15,11 @@ uint8_t detectResponseMode()
 
 void echoResponseInput()
 {
-    // A line longer than the buffer arrives in several pieces; each piece is
-    // written as it comes, so the line reaches the game's response file whole.
-    char piece[100];
-    bool lineOpen = false;
-    while (fgets(piece, sizeof piece, stdin) != nullptr) {
-        fputs(piece, stdout);
-        const size_t length = strlen(piece);
-        if (length > 0)
-            lineOpen = piece[length - 1] != '\n';
-    }
-    if (lineOpen)
+    // Byte by byte, so that no line is split or cut whatever its length or
+    // content (a zero byte included): the game gets the user's lines as they are.
+    int previous = '\n';
+    for (int c; (c = fgetc(stdin)) != EOF; previous = c)
+        fputc(c, stdout);
+    if (previous != '\n')
         fputc('\n', stdout);
 }

@@ -92,6 +92,8 @@ TEST(EchoResponseInput, CopiesEveryLineWhole)
         {"a long last line without line feed", "x\n" + veryLongLine, "x\n" + veryLongLine + "\n"},
         {"97 characters and a line feed fill the buffer", std::string(97, 'f') + "\n\n",
          std::string(97, 'f') + "\n\n"},
+        {"a zero byte inside a line", std::string("-file a\0b.wad\n-warp 1\n", 22),
+         std::string("-file a\0b.wad\n-warp 1\n", 22)},
     };
     for (const Case& c : cases) {
         const ChildResult result = detectAndEcho(StandardInput::file(c.input));
