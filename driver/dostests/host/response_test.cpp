@@ -11,6 +11,10 @@ const std::string longLine(120, 'x');
 // line without its line end.
 const std::string responseInput = "-skill 4\r\n\r\n-file " + longLine + "\r\n-warp 2 3";
 const std::string responseEcho = "-skill 4\r\n\r\n-file " + longLine + "\r\n-warp 2 3\r\n";
+// Lines ended by a line feed alone, one with a zero byte in it, then the
+// Ctrl-Z that ends the text, with bytes behind it that are no part of it.
+const std::string endedInput = std::string("-skill 4\n-file a") + '\0' + "b\n-warp 1 1\n\x1A-junk\r\n";
+const std::string endedEcho = std::string("-skill 4\r\n-file a") + '\0' + "b\r\n-warp 1 1\r\n";
 
 struct ResponseScenarios {
     static void prepare(dosbox::Session& session) {
@@ -25,6 +29,10 @@ struct ResponseScenarios {
         addRun(session, ProgramRun{"RD"}, "WHLDRV.COM", {"-d", "-s20"}, "RESPONSE");
         session.addCommand("GAMESIM.COM RD.OUT 2 RD.REC > RDG.OUT");
         session.addCommand("WITHADDR.COM RD.OUT WHLDRV.COM -u @ > RDU.OUT");
+        session.writeFile("ENDED", endedInput);
+        // WITHADDR stops reading at the zero byte: KILLTSR.BAT removes this one.
+        addRun(session, ProgramRun{"RZ"}, "WHLDRV.COM", {"-k"}, "ENDED");
+        addRun(session, ProgramRun{"RZU"}, "Z:\\COMMAND.COM", {"/C", "KILLTSR.BAT"});
     }
 };
 
@@ -47,6 +55,17 @@ TEST_F(Response, DoomFileNamesTheControlParameter) {
     ASSERT_NE(address, "") << run.output;
     EXPECT_EQ(run.output, responseEcho + "-nomouse\r\n-control " + address + "\r\n");
     EXPECT_EQ(run.error, "");
+}
+
+TEST_F(Response, EchoEndsAtCtrlZAndEndsEveryLineWithCarriageReturn) {
+    RunStreams run = readRun(session(), ProgramRun{"RZ"});
+    std::string address = findGameAddress(run.output);
+    ASSERT_NE(address, "") << run.output;
+    EXPECT_EQ(run.output, endedEcho + "-nomouse\r\n-externdriver " + address + "\r\n");
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.result.ending, "resident");
+    EXPECT_EQ(readRun(session(), ProgramRun{"RZU"}).output,
+              "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
 }
 
 TEST_F(Response, GameFindsTheDriverThroughTheFile) {
