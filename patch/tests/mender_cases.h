@@ -354,6 +354,8 @@ inline const std::vector<MenderCase> menderCases = {
      "Could not open data file absent.bin for reading.\n", ""},
     {"OutputNotOpened", sampleOriginal, samplePatch, {"{orig}", "{patch}", "no-such-folder/out.bin"}, 5, std::nullopt, "",
      "Could not open output file for writing.\n", false, true},
+    {"OutputInMissingFolderNotOpened", sampleOriginal, samplePatch, {"-d", "{orig}", "{patch}", "nodir/out.bin"}, 5,
+     std::nullopt, "Could not open output file for writing.\n", ""},
     {"TwoNamesWriteToStdout", sampleOriginal, samplePatch, {"{orig}", "{patch}"}, 0, std::nullopt, "xyCDEzGH", "", true},
     {"DashOutputIsStdout", sampleOriginal, samplePatch, {"{orig}", "{patch}", "-"}, 0, std::nullopt, "xyCDEzGH", "", true},
     {"DashOriginalIsStdin", "", samplePatch, {"-", "{patch}", "{out}"}, 0, "xyCDEzGH", "", "", false, false, sampleOriginal},
