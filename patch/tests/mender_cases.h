@@ -194,6 +194,15 @@ inline const std::vector<MenderCase> menderCases = {
      "       6        1 EOF"},
     {"HopsBeyondStreamBuffer", repeatedPattern(20000), hexBytes("A7 A4 FD 3A 98 A7 A2 FD 2E E0 A7 A3 02 A7 A4 FD 27 10 A7 A3 01"),
      threeFiles, 0, repeatedPattern(20000).substr(3000, 3) + repeatedPattern(20000).substr(13003, 2), "", ""},
+    {"PositionsBeyondSixteenBits", repeatedPattern(200000),
+     hexBytes("A7 A4 FE 00 01 86 A0 A7 A3 FE 00 01 11 70 A7 A2 FE 00 02 22 E0 A7 A3 04"), withOptions({"-vv"}), 0,
+     repeatedPattern(200000).substr(100000, 70000) + repeatedPattern(200000).substr(30000, 5), "",
+     menderBanner +
+     "       0        0 DEL 100000\n"
+     "  100000        0 EQL 70000\n"
+     "  170000    70000 BKT 140000\n"
+     "   30000    70000 EQL 5\n"
+     "   30005    70005 EOF"},
 
     // ---- Length numbers, shown by the DEL lines of level 2 ----
     {"LengthNumberForms", "", hexBytes("A7 A4 00 A7 A4 FB A7 A4 FC 00 A7 A4 FC FF A7 A4 FD 00 00 A7 A4 FD 01 F4 "
