@@ -101,14 +101,17 @@ static_assert(offsetof(ControlBlock, leftPresses) == offsetof(ControlBlock, whee
 
 // Function 05h for the wheel (-1 standing for FFFFh) and the three buttons,
 // the loop index kept in `scratch`; then, once the builder is initialised,
-// function 0Bh for the motion.
+// function 0Bh for the motion. The first call only empties the counters: what
+// they held is thrown away.
 void pollMouse() {
     ControlBlock& block = controlBlock;
     const Registers& regs = block.mouseRegs;
     for (block.scratch = -1; block.scratch <= 2; ++block.scratch) {
         callMouseFunction(mouseButtonPresses, uint16_t(block.scratch));
-        pressCounters()[block.scratch + 1] = regs.bx;
-        block.buttonState = regs.ax;
+        if (block.initialised) {
+            pressCounters()[block.scratch + 1] = regs.bx;
+            block.buttonState = regs.ax;
+        }
     }
     if (block.initialised) {
         callMouseFunction(mouseMotion, 0);

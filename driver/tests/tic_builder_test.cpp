@@ -16,7 +16,10 @@ TEST_F(HereticBuilder, FirstCallOnlyPreparesAndEmptiesTheCounters) {
     machine().mouse.press(middleButton);
     machine().mouse.turnWheel(4);
     machine().mouse.move(7, 9);
+    machine().mouse.hold(0x0004);
     controlBlock.lookTarget = 33;
+    controlBlock.motionY = -6;
+    const ControlBlock installed = controlBlock;
     buildTicCommand();
 
     const TicCommand zero = {};
@@ -25,6 +28,20 @@ TEST_F(HereticBuilder, FirstCallOnlyPreparesAndEmptiesTheCounters) {
     EXPECT_EQ(controlBlock.lookStep, 35);
     EXPECT_EQ(controlBlock.lookTarget, 0);
     EXPECT_EQ(controlBlock.weaponIndex, 1);
+    // The polled counts are thrown away: apart from the register record and
+    // the loop index, only the prepared fields differ from the installed block.
+    ControlBlock expected = installed;
+    expected.initialised = 1;
+    expected.lookTarget = 0;
+    expected.motionY = 0;
+    expected.lookStep = 35;
+    expected.weaponIndex = 1;
+    expected.mouseRegs = controlBlock.mouseRegs;
+    expected.scratch = controlBlock.scratch;
+    EXPECT_EQ(std::memcmp(&controlBlock, &expected, sizeof expected), 0)
+        << "wheel " << controlBlock.wheelCount << ", presses " << controlBlock.leftPresses << " "
+        << controlBlock.rightPresses << " " << controlBlock.middlePresses << ", buttons "
+        << controlBlock.buttonState;
     const std::vector<MouseCall> onlyPresses = {{0x05, 0xFFFF}, {0x05, 0}, {0x05, 1}, {0x05, 2}};
     EXPECT_EQ(machine().mouse.calls(), onlyPresses);
     machine().mouse.clearCalls();
