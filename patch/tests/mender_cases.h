@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "random_patch.h"
+
 // The file names both runners give the three files of a case, put in place of
 // the tokens in `text`.
 inline std::string withCaseFileNames(std::string text) {
@@ -157,6 +159,13 @@ inline std::vector<std::string> withOptions(std::vector<std::string> options,
     return options;
 }
 
+// A random patch with the file it must give, sized for the DOS build's 8 KiB
+// stream buffers: hops and copies land inside and beyond them.
+inline MenderCase randomPatchCase(const char* name, uint32_t seed, bool lonePairs) {
+    const RoundTrip trip = randomRoundTrip(seed, lonePairs, {100000, 400, {16, 1500, 9000, 40000}});
+    return {name, trip.original, trip.patch, threeFiles, 0, trip.expected, "", ""};
+}
+
 inline const std::string unexpectedEnd = "Unexpected end of patch file.\n";
 inline const std::string readError = "Error reading original file.\n";
 inline const std::string writeError = "Error writing output file.\n";
@@ -203,6 +212,8 @@ inline const std::vector<MenderCase> menderCases = {
      "  170000    70000 BKT 140000\n"
      "   30000    70000 EQL 5\n"
      "   30005    70005 EOF"},
+    randomPatchCase("RandomPatch", 11, true),
+    randomPatchCase("RandomPatchEscapesOnly", 12, false),
 
     // ---- Length numbers, shown by the DEL lines of level 2 ----
     {"LengthNumberForms", "", hexBytes("A7 A4 00 A7 A4 FB A7 A4 FC 00 A7 A4 FC FF A7 A4 FD 00 00 A7 A4 FD 01 F4 "
