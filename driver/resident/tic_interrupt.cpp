@@ -37,9 +37,9 @@ void removeSelf(uint8_t letter) {
         return;
     ControlBlock& block = controlBlock;
     block.requestResult = uninstallRequest;
-    // The builder is done with its register record for this call, and the
-    // record goes back to DOS with the rest of the block: it serves the two
-    // DOS calls, which may not keep theirs on the game's stack.
+    // The builder is done with its register record for this call: it serves
+    // the vector's reset, which may not keep its record on the game's stack.
+    // The release needs none, and after it the block is DOS's.
     setInterruptVector(uint8_t(block.vector), FarPointer{0, 0}, block.mouseRegs);
-    freeMemoryBlock(block.pspSegment, block.mouseRegs);
+    releaseOwnMemory(block.pspSegment);
 }

@@ -91,4 +91,18 @@ _Z13callInterrupthR9Registers:
     popl %ebp
     retl
 
+// void releaseOwnMemory(uint16_t segment), the segment in AX (regparm). DOS
+// changes no register but AX and the flags; ES comes back from CS, as
+// compiled code needs it. Nothing is stored: the driver's data went with the
+// block.
+    .section .text.releaseOwnMemory, "ax", @progbits
+    .globl _Z16releaseOwnMemoryt
+_Z16releaseOwnMemoryt:
+    movw %ax, %es
+    movb $0x49, %ah
+    int $0x21
+    pushw %cs
+    popw %es
+    retl
+
     .section .note.GNU-stack, "", @progbits

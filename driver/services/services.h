@@ -42,6 +42,12 @@ struct FarPointer {
 // Not reentrant.
 REGISTER_ARGUMENTS void callInterrupt(uint8_t number, Registers& regs);
 
+// INT 21h 49h for the memory the driver itself lives in, on the removal path:
+// gives the block at `segment` back to DOS and keeps none of the registers
+// DOS returns. Any record in the driver's data lies in the memory just given
+// back, which nothing may touch any more. Whether DOS refused is not known.
+REGISTER_ARGUMENTS void releaseOwnMemory(uint16_t segment);
+
 // Exact byte copies between the program's own data and any real-mode address.
 void copyFromFar(FarPointer source, void* target, uint16_t count);
 void copyToFar(FarPointer target, const void* source, uint16_t count);

@@ -163,6 +163,15 @@ void SimulatedMachine::writeByte(uint32_t linear, uint8_t value) {
         memory_[linear] = value;
 }
 
+bool SimulatedMachine::inReleasedMemory(const void* object) const {
+    // Every mapping lies in the data segment, which the program's block holds.
+    const uint8_t* p = static_cast<const uint8_t*>(object);
+    for (const Mapping& m : mappings_)
+        if (p >= m.object && p < m.object + m.size)
+            return !isAllocated(programSegment);
+    return false;
+}
+
 uint16_t SimulatedMachine::dataOffset(const void* object) {
     const uint8_t* p = static_cast<const uint8_t*>(object);
     for (const Mapping& m : mappings_)
@@ -234,7 +243,20 @@ SimulatedMachine& machine() {
     return theMachine;
 }
 
-void callInterrupt(uint8_t number, Registers& regs) { machine().interrupt(number, regs); }
+void callInterrupt(uint8_t number, Registers& regs) {
+    machine().interrupt(number, regs);
+    // The real one stores the results into the record after the handler has
+    // returned: into memory that is DOS's if the call released it.
+    if (machine().inReleasedMemory(&regs))
+        machine().fault("results stored into memory given back to DOS");
+}
+
+void releaseOwnMemory(uint16_t segment) {
+    Registers regs = {};
+    regs.ax = 0x4900;
+    regs.es = segment;
+    machine().interrupt(dosInterruptNumber, regs);
+}
 
 void copyFromFar(FarPointer source, void* target, uint16_t count) {
     uint8_t* out = static_cast<uint8_t*>(target);

@@ -24,7 +24,9 @@
 // INT 21h: 25h and 35h set and get vectors in the table; 49h frees a block
 // (only programSegment and environmentSegment exist; anything else fails with
 // carry set and AX = 9); 31h records AL and DX and throws
-// SimulatedStayResident. Any other function is a fault.
+// SimulatedStayResident. Any other function is a fault. Once programSegment
+// is freed, the mapped objects are DOS's: callInterrupt storing results into a
+// record among them is a fault.
 // INT 33h: see SimulatedMouse. Every call is logged.
 // Any other interrupt goes through the vector table: the address
 // ticEntryAddress() runs handleTicInterrupt(), an address given to
@@ -122,6 +124,9 @@ public:
     uint8_t readByte(uint32_t linear) const;
     void writeByte(uint32_t linear, uint8_t value);
     uint16_t dataOffset(const void* object);
+    // True for a mapped host object once INT 21h 49h has freed the program's
+    // block, which holds the data segment.
+    bool inReleasedMemory(const void* object) const;
     void interrupt(uint8_t number, Registers& regs);
 
     SimulatedMouse mouse;

@@ -55,6 +55,19 @@ TEST_F(SimulatedMachineTest, FreesOnlyAllocatedBlocksAndOnlyOnce) {
     EXPECT_EQ(machine().refusedFrees(), (std::vector<uint16_t>{SimulatedMachine::environmentSegment, 0x1234}));
 }
 
+TEST_F(SimulatedMachineTest, ReleasedProgramBlockTakesNoMoreResults) {
+    releaseOwnMemory(SimulatedMachine::programSegment);
+    EXPECT_EQ(machine().freedSegments(), std::vector<uint16_t>{SimulatedMachine::programSegment});
+    EXPECT_EQ(machine().dosCalls(), std::vector<uint16_t>{0x4900});
+    EXPECT_TRUE(machine().faults().empty());
+
+    Registers outside = {};
+    callMouse(outside);
+    EXPECT_TRUE(machine().faults().empty()) << "a record outside the released block";
+    callMouse(controlBlock.mouseRegs);
+    EXPECT_EQ(machine().faults().size(), 1u) << "the block's own record went with the block";
+}
+
 TEST_F(SimulatedMachineTest, StayResidentEndsTheProgramWithItsArguments) {
     try {
         stayResident(0, 0x0042);
