@@ -52,18 +52,21 @@ bool isStandardName(const char* name) {
 // gone out on them.
 FILE* openNamed(const char* name, const char* mode) {
     FILE* stream = fopen(name, mode);
-    if (stream != nullptr) useStreamBuffer(stream);
+    if (stream != nullptr)
+        useStreamBuffer(stream);
     return stream;
 }
 
 FILE* openForReading(const char* name) {
-    if (!isStandardName(name)) return openNamed(name, "rb");
+    if (!isStandardName(name))
+        return openNamed(name, "rb");
     useBinaryMode(stdin);
     return stdin;
 }
 
 FILE* openForWriting(const char* name) {
-    if (!isStandardName(name)) return openNamed(name, "wb");
+    if (!isStandardName(name))
+        return openNamed(name, "wb");
     useBinaryMode(stdout);
     return stdout;
 }
@@ -71,7 +74,8 @@ FILE* openForWriting(const char* name) {
 // Standard input may stand for both the original and the patch, so it is
 // left to the end-of-program cleanup rather than closed twice.
 void closeInput(FILE* stream) {
-    if (stream != stdin) fclose(stream);
+    if (stream != stdin)
+        fclose(stream);
 }
 
 }  // namespace
@@ -100,7 +104,8 @@ int main(int argc, char* argv[]) {
     }
 
     int32_t nameCount = argumentCount - scanPosition;
-    if (verbosity > 0 || helpWanted || nameCount < 2) fputs(bannerText, messageStream);
+    if (verbosity > 0 || helpWanted || nameCount < 2)
+        fputs(bannerText, messageStream);
     if (nameCount < 2 || helpWanted) {
         fputs(usageText, messageStream);
         endProgram(exitUsageShown);
@@ -133,7 +138,9 @@ int main(int argc, char* argv[]) {
     // A write that fails only when the last buffer goes out, or when the file
     // is closed, must still be reported. Standard output is left to the
     // end-of-program cleanup, as the messages may still use it.
-    if (fflush(output) != 0 || ferror(output)) failWith(exitOutputWriteFailed, "Error writing output file.\n");
-    if (output != stdout && fclose(output) != 0) failWith(exitOutputWriteFailed, "Error writing output file.\n");
+    if (fflush(output) != 0 || ferror(output))
+        failWith(exitOutputWriteFailed, "Error writing output file.\n");
+    if (output != stdout && fclose(output) != 0)
+        failWith(exitOutputWriteFailed, "Error writing output file.\n");
     return exitPatched;
 }

@@ -16,8 +16,8 @@ struct ApplyState {
     FILE* original;
     FILE* output;
     uint8_t* copyBuffer;
-    uint8_t mode;           // the last opcode read; ESC stands for none yet
-    int32_t pendingSkip;    // original bytes replaced by MOD data, not yet skipped
+    uint8_t mode;         // the last opcode read; ESC stands for none yet
+    int32_t pendingSkip;  // original bytes replaced by MOD data, not yet skipped
     // Both positions are counted here rather than asked of the streams: a
     // pipe has none, and a count keeps every figure inside 32 bits.
     int32_t streamPosition;  // where the original stream stands
@@ -61,11 +61,13 @@ void traceEscapeByte(int32_t original, int32_t output, const char* modeName) {
 // buffer. What the read cannot give (the end of the file) is sought.
 bool repositionOriginal(ApplyState& state, int32_t delta) {
     int32_t target;
-    if (__builtin_add_overflow(state.streamPosition, delta, &target) || target < 0) return false;
+    if (__builtin_add_overflow(state.streamPosition, delta, &target) || target < 0)
+        return false;
     int32_t readOver = 0;
     if (delta > 0 && delta <= copyBufferSize)
         readOver = static_cast<int32_t>(fread(state.copyBuffer, 1, delta, state.original));
-    if (readOver != delta && fseek(state.original, static_cast<long>(delta - readOver), SEEK_CUR) != 0) return false;
+    if (readOver != delta && fseek(state.original, static_cast<long>(delta - readOver), SEEK_CUR) != 0)
+        return false;
     state.streamPosition = target;
     return true;
 }
@@ -91,7 +93,8 @@ void modifyByte(ApplyState& state, uint8_t byte, bool isLoneEscape) {
     }
     writeOutputByte(state, byte);
     ++state.pendingSkip;
-    if (verbosity != 3) return;
+    if (verbosity != 3)
+        return;
     if (isLoneEscape)
         traceEscapeByte(originalPosition(state) - 1, state.outputPosition - 1, "MOD");
     else
@@ -111,10 +114,12 @@ void insertByte(ApplyState& state, uint8_t byte, bool isLoneEscape) {
 // A lone escape stands for 0xA7 followed by the byte after it.
 void dataStep(ApplyState& state, uint8_t byte, bool loneEscape) {
     if (state.mode == MOD) {
-        if (loneEscape) modifyByte(state, ESC, true);
+        if (loneEscape)
+            modifyByte(state, ESC, true);
         modifyByte(state, byte, false);
     } else if (state.mode == INS) {
-        if (loneEscape) insertByte(state, ESC, true);
+        if (loneEscape)
+            insertByte(state, ESC, true);
         insertByte(state, byte, false);
     }
     // In any other mode the data is dropped.
@@ -129,12 +134,14 @@ void dataRunStep(ApplyState& state, DataRun run) {
         writeOutputBlock(state, run.bytes, run.length);
         state.pendingSkip += run.length;
     } else {
-        for (int16_t i = 0; i < run.length; ++i) dataStep(state, run.bytes[i], false);
+        for (int16_t i = 0; i < run.length; ++i)
+            dataStep(state, run.bytes[i], false);
     }
 }
 
 void copyBlock(ApplyState& state, int32_t remaining, int32_t blockLength) {
-    if (verbosity == 3) traceOperation(state, "~~~", remaining);
+    if (verbosity == 3)
+        traceOperation(state, "~~~", remaining);
     int32_t streamEnd;
     if (__builtin_add_overflow(state.streamPosition, blockLength, &streamEnd) ||
         static_cast<int32_t>(fread(state.copyBuffer, 1, blockLength, state.original)) != blockLength)
@@ -144,12 +151,15 @@ void copyBlock(ApplyState& state, int32_t remaining, int32_t blockLength) {
 }
 
 void copyFromOriginal(ApplyState& state, int32_t length) {
-    for (; length > copyBufferSize; length -= copyBufferSize) copyBlock(state, length, copyBufferSize);
-    if (length > 0) copyBlock(state, length, length);
+    for (; length > copyBufferSize; length -= copyBufferSize)
+        copyBlock(state, length, copyBufferSize);
+    if (length > 0)
+        copyBlock(state, length, length);
 }
 
 void deleteRange(ApplyState& state, int32_t length) {
-    if (verbosity >= 1) traceOperation(state, "DEL", length);
+    if (verbosity >= 1)
+        traceOperation(state, "DEL", length);
     int32_t delta;
     if (__builtin_add_overflow(length, state.pendingSkip, &delta) || !repositionOriginal(state, delta)) {
         fprintf(stderr, "Could not position on original file (seek %ld + %ld).\n", static_cast<long>(length),
@@ -160,7 +170,8 @@ void deleteRange(ApplyState& state, int32_t length) {
 }
 
 void stepBack(ApplyState& state, int32_t length) {
-    if (verbosity >= 1) traceOperation(state, "BKT", length);
+    if (verbosity >= 1)
+        traceOperation(state, "BKT", length);
     int32_t delta;
     if (__builtin_sub_overflow(state.pendingSkip, length, &delta) || !repositionOriginal(state, delta)) {
         fprintf(stderr, "Could not position on original file (seek back %ld - %ld).\n",
@@ -171,7 +182,8 @@ void stepBack(ApplyState& state, int32_t length) {
 }
 
 void copyEqual(ApplyState& state, int32_t length) {
-    if (verbosity >= 1) traceOperation(state, "EQL", length);
+    if (verbosity >= 1)
+        traceOperation(state, "EQL", length);
     if (state.pendingSkip > 0) {
         if (!repositionOriginal(state, state.pendingSkip)) {
             fprintf(stderr, "Could not position on original file (skip %ld).\n", static_cast<long>(state.pendingSkip));
@@ -184,7 +196,8 @@ void copyEqual(ApplyState& state, int32_t length) {
 
 void switchMode(ApplyState& state, uint8_t mode, const char* openingLine) {
     state.mode = mode;
-    if (verbosity == 1) tracePositions(originalPosition(state) - 1, state.outputPosition, openingLine);
+    if (verbosity == 1)
+        tracePositions(originalPosition(state) - 1, state.outputPosition, openingLine);
 }
 
 }  // namespace
@@ -196,7 +209,8 @@ void applyPatch(FILE* original, FILE* patch, FILE* output) {
     startPatchReader(reader, patch);
     for (;;) {
         int16_t current = readPatchByte(reader);
-        if (current == EOF) break;
+        if (current == EOF)
+            break;
         bool opcodeRead = false;
         bool loneEscape = false;
         bool escaped = current == ESC;
@@ -227,18 +241,22 @@ void applyPatch(FILE* original, FILE* patch, FILE* output) {
                 opcodeRead = true;
                 break;
             case ESC:
-                if (verbosity == 3) tracePositions(originalPosition(state), state.outputPosition, "ESC ESC\n");
+                if (verbosity == 3)
+                    tracePositions(originalPosition(state), state.outputPosition, "ESC ESC\n");
                 break;
             default:
-                if (verbosity == 3) tracePositions(originalPosition(state), state.outputPosition, "ESC XXX\n");
+                if (verbosity == 3)
+                    tracePositions(originalPosition(state), state.outputPosition, "ESC XXX\n");
                 loneEscape = true;
             }
         }
-        if (opcodeRead) continue;
+        if (opcodeRead)
+            continue;
         if (!escaped && verbosity != 3 && (state.mode == MOD || state.mode == INS))
             dataRunStep(state, takeDataRun(reader));
         else
             dataStep(state, static_cast<uint8_t>(current), loneEscape);
     }
-    if (verbosity >= 2) tracePositions(originalPosition(state), state.outputPosition, "EOF");
+    if (verbosity >= 2)
+        tracePositions(originalPosition(state), state.outputPosition, "EOF");
 }

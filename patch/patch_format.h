@@ -32,7 +32,8 @@ int16_t refillPatchReader(PatchReader& reader);
 
 // The next byte of the patch, or EOF.
 inline int16_t readPatchByte(PatchReader& reader) {
-    if (reader.next == reader.end) return refillPatchReader(reader);
+    if (reader.next == reader.end)
+        return refillPatchReader(reader);
     return reader.buffer[reader.next++];
 }
 

@@ -15,6 +15,7 @@ int16_t buffersGiven = 0;
 }  // namespace
 
 void useStreamBuffer(FILE* stream) {
-    if (buffersGiven == bufferCount) return;
+    if (buffersGiven == bufferCount)
+        return;
     setvbuf(stream, buffers[buffersGiven++], _IOFBF, bufferSize);
 }

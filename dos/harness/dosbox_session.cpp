@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string upper(std::string text)
-{
+std::string upper(std::string text) {
     for (char& c : text) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -27,8 +26,7 @@ std::string upper(std::string text)
     return text;
 }
 
-std::vector<std::string> components(const std::string& dosPath)
-{
+std::vector<std::string> components(const std::string& dosPath) {
     std::vector<std::string> parts;
     std::string part;
     for (char c : dosPath) {
@@ -47,8 +45,7 @@ std::vector<std::string> components(const std::string& dosPath)
 
 // The host path that DOSBox shows as `dosPath`: an existing entry of any
 // case, else the upper-case name DOS would create.
-fs::path hostPath(const fs::path& root, const std::string& dosPath)
-{
+fs::path hostPath(const fs::path& root, const std::string& dosPath) {
     fs::path path = root;
     for (const std::string& part : components(dosPath)) {
         fs::path found = path / upper(part);
@@ -64,16 +61,14 @@ fs::path hostPath(const fs::path& root, const std::string& dosPath)
     return path;
 }
 
-std::string readHostFile(const fs::path& path)
-{
+std::string readHostFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
 }
 
-void writeHostFile(const fs::path& path, const std::string& bytes)
-{
+void writeHostFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -81,8 +76,7 @@ void writeHostFile(const fs::path& path, const std::string& bytes)
         throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string configuration(const fs::path& folder)
-{
+std::string configuration(const fs::path& folder) {
     return "[sdl]\n"
            "fullscreen=false\n"
            "output=surface\n"
@@ -94,16 +88,17 @@ std::string configuration(const fs::path& folder)
            "[speaker]\n"
            "pcspeaker=false\n"
            "[autoexec]\n"
-           "mount c " + folder.string() + "\n"
+           "mount c " +
+           folder.string() +
+           "\n"
            "c:\n"
            "call SESSION.BAT\n"
            "exit\n";
 }
 
-} // namespace
+}  // namespace
 
-Session::Session()
-{
+Session::Session() {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/dosbox-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
@@ -113,45 +108,38 @@ Session::Session()
     keep_ = keep != nullptr && std::strcmp(keep, "1") == 0;
 }
 
-Session::~Session()
-{
+Session::~Session() {
     std::error_code ignored;
     if (!keep_)
         fs::remove_all(folder_, ignored);
 }
 
-void Session::writeFile(const std::string& dosPath, const std::string& bytes) const
-{
+void Session::writeFile(const std::string& dosPath, const std::string& bytes) const {
     writeHostFile(hostPath(folder_, dosPath), bytes);
 }
 
-void Session::copyFile(const fs::path& hostFile, const std::string& dosPath) const
-{
+void Session::copyFile(const fs::path& hostFile, const std::string& dosPath) const {
     if (!fs::exists(hostFile))
         throw std::runtime_error("no file " + hostFile.string());
     writeHostFile(hostPath(folder_, dosPath), readHostFile(hostFile));
 }
 
-std::optional<std::string> Session::readFile(const std::string& dosPath) const
-{
+std::optional<std::string> Session::readFile(const std::string& dosPath) const {
     const fs::path path = hostPath(folder_, dosPath);
     if (!fs::is_regular_file(path))
         return std::nullopt;
     return readHostFile(path);
 }
 
-void Session::installLauncher() const
-{
+void Session::installLauncher() const {
     copyFile(DOS_LAUNCHER_COM, "RUN.COM");
 }
 
-void Session::addCommand(const std::string& line)
-{
+void Session::addCommand(const std::string& line) {
     commands_.push_back(line);
 }
 
-void Session::addLaunch(const Launch& launch)
-{
+void Session::addLaunch(const Launch& launch) {
     std::string line = "C:\\RUN.COM " + launch.standardOutput + " " + launch.standardError + " " +
                        launch.standardInput + " " + launch.result + " " + launch.program;
     for (const std::string& argument : launch.arguments)
@@ -161,8 +149,7 @@ void Session::addLaunch(const Launch& launch)
     addCommand(line);
 }
 
-SessionResult Session::run(std::chrono::milliseconds timeLimit) const
-{
+SessionResult Session::run(std::chrono::milliseconds timeLimit) const {
     std::string batch = "@ECHO OFF\r\n";
     for (const std::string& command : commands_)
         batch += command + "\r\n";
@@ -219,8 +206,7 @@ SessionResult Session::run(std::chrono::milliseconds timeLimit) const
     return result;
 }
 
-LaunchResult readLaunchResult(const Session& session, const std::string& resultFile)
-{
+LaunchResult readLaunchResult(const Session& session, const std::string& resultFile) {
     LaunchResult result;
     const std::optional<std::string> text = session.readFile(resultFile);
     if (!text)
@@ -237,8 +223,7 @@ LaunchResult readLaunchResult(const Session& session, const std::string& resultF
     return result;
 }
 
-std::string withDosLineEnds(const std::string& text)
-{
+std::string withDosLineEnds(const std::string& text) {
     std::string converted;
     for (char c : text) {
         if (c == '\n')
@@ -248,4 +233,4 @@ std::string withDosLineEnds(const std::string& text)
     return converted;
 }
 
-} // namespace dosbox
+}  // namespace dosbox

@@ -15,30 +15,30 @@ struct SessionResult {
     bool finished = false;  // DOSBox ended by itself within the time limit
     int exitStatus = -1;    // DOSBox's own exit status when it finished
     double seconds = 0;
-    std::string log;        // what DOSBox printed, for failure messages
+    std::string log;  // what DOSBox printed, for failure messages
 };
 
 // The streams of one program started through RUN.COM (see dos/launcher/run.cpp).
 struct Launch {
-    std::string program;                  // DOS path of the program, e.g. C:\MENDER.COM
-    std::vector<std::string> arguments;   // joined with single blanks
-    std::string standardOutput = "-";     // DOS file names; "-" leaves a stream alone
+    std::string program;                 // DOS path of the program, e.g. C:\MENDER.COM
+    std::vector<std::string> arguments;  // joined with single blanks
+    std::string standardOutput = "-";    // DOS file names; "-" leaves a stream alone
     std::string standardError = "-";
     std::string standardInput = "-";
-    std::string result = "-";             // receives the exit code line
+    std::string result = "-";  // receives the exit code line
 };
 
 // How a program run through RUN.COM ended, read from its result file.
 struct LaunchResult {
     bool started = false;  // false: no result file, or RUN could not start the program
     int exitCode = -1;
-    std::string ending;    // "", "resident", "ctrl-c" or "critical"
-    std::string text;      // the result file as written
+    std::string ending;  // "", "resident", "ctrl-c" or "critical"
+    std::string text;    // the result file as written
 };
 
 class Session {
 public:
-    Session();   // creates the folder; DOSBOX_KEEP=1 in the environment keeps it afterwards
+    Session();  // creates the folder; DOSBOX_KEEP=1 in the environment keeps it afterwards
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -71,4 +71,4 @@ LaunchResult readLaunchResult(const Session& session, const std::string& resultF
 // LF -> CR LF, as a DOS text stream writes it.
 std::string withDosLineEnds(const std::string& text);
 
-} // namespace dosbox
+}  // namespace dosbox

@@ -23,7 +23,7 @@
 #include <string.h>
 
 extern "C" uint16_t execProgram(const char* path, void* parameterBlock);
-extern "C" char __memory_paragraphs[]; // its address is the value
+extern "C" char __memory_paragraphs[];  // its address is the value
 
 namespace {
 
@@ -31,7 +31,7 @@ const int launchFailed = 255;
 const uint16_t standardHandleCount = 3;
 
 struct ExecParameters {
-    uint16_t environmentSegment; // 0: a copy of RUN's environment
+    uint16_t environmentSegment;  // 0: a copy of RUN's environment
     uint16_t tailOffset, tailSegment;
     uint16_t firstFcbOffset, firstFcbSegment;
     uint16_t secondFcbOffset, secondFcbSegment;
@@ -42,49 +42,42 @@ struct CommandTail {
     char text[127];
 };
 
-uint16_t dataSegment()
-{
+uint16_t dataSegment() {
     uint16_t segment;
     asm("movw %%ds, %0" : "=r"(segment));
     return segment;
 }
 
-uint16_t offsetOf(const void* pointer)
-{
+uint16_t offsetOf(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
 // INT 21h with AX, BX, CX and DX; gives AX, or -1 when DOS sets carry.
-int32_t callDos(uint16_t ax, uint16_t bx, uint16_t cx = 0, const void* dx = nullptr)
-{
+int32_t callDos(uint16_t ax, uint16_t bx, uint16_t cx = 0, const void* dx = nullptr) {
     bool failed;
     asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "b"(bx), "c"(cx), "d"(offsetOf(dx)) : "memory");
     return failed ? -1 : ax;
 }
 
 // Gives the program's memory above RUN's stack back to DOS for the child.
-bool shrinkToImage()
-{
+bool shrinkToImage() {
     return callDos(0x4A00, offsetOf(__memory_paragraphs)) >= 0;
 }
 
-const char* skipBlanks(const char* text, const char* end)
-{
+const char* skipBlanks(const char* text, const char* end) {
     while (text < end && (*text == ' ' || *text == '\t'))
         ++text;
     return text;
 }
 
-const char* skipWord(const char* text, const char* end)
-{
+const char* skipWord(const char* text, const char* end) {
     while (text < end && *text != ' ' && *text != '\t' && *text != '\r')
         ++text;
     return text;
 }
 
 // The child's command tail: RUN's own tail after its first `words` words.
-void buildChildTail(uint16_t words, CommandTail& tail)
-{
+void buildChildTail(uint16_t words, CommandTail& tail) {
     const char* text = reinterpret_cast<const char*>(runtimePsp.commandTail);
     const char* end = text + runtimePsp.commandTailLength;
     for (uint16_t index = 0; index < words; ++index)
@@ -99,8 +92,7 @@ struct Redirection {
     int32_t saved[standardHandleCount] = {-1, -1, -1};
 
     // Points standard handle `target` at a newly opened file.
-    bool redirect(uint16_t target, const char* name, bool forWriting)
-    {
+    bool redirect(uint16_t target, const char* name, bool forWriting) {
         const int32_t file = forWriting ? callDos(0x3C00, 0, 0, name) : callDos(0x3D00, 0, 0, name);
         if (file < 0)
             return false;
@@ -110,14 +102,12 @@ struct Redirection {
         return moved;
     }
 
-    bool copyHandle(uint16_t from, uint16_t target)
-    {
+    bool copyHandle(uint16_t from, uint16_t target) {
         saved[target] = callDos(0x4500, target);
         return callDos(0x4600, from, target) >= 0;
     }
 
-    void restore()
-    {
+    void restore() {
         for (uint16_t handle = 0; handle < standardHandleCount; ++handle) {
             if (saved[handle] < 0)
                 continue;
@@ -128,13 +118,11 @@ struct Redirection {
     }
 };
 
-bool isGiven(const char* name)
-{
+bool isGiven(const char* name) {
     return strcmp(name, "-") != 0;
 }
 
-void writeResult(const char* name, const char* format, uint16_t value, const char* how)
-{
+void writeResult(const char* name, const char* format, uint16_t value, const char* how) {
     if (!isGiven(name))
         return;
     FILE* result = fopen(name, "wt");
@@ -144,8 +132,7 @@ void writeResult(const char* name, const char* format, uint16_t value, const cha
     fclose(result);
 }
 
-const char* endingText(uint8_t type)
-{
+const char* endingText(uint8_t type) {
     switch (type) {
     case 1: return " ctrl-c";
     case 2: return " critical";
@@ -154,10 +141,9 @@ const char* endingText(uint8_t type)
     }
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 6) {
         fputs("Usage: RUN <stdout> <stderr> <stdin> <result> <program> [arguments...]\n", stderr);
         return launchFailed;
@@ -172,8 +158,8 @@ int main(int argc, char** argv)
     buildChildTail(5, childTail);
     static ExecParameters parameters;
     const uint16_t segment = dataSegment();
-    parameters = {0, offsetOf(&childTail), segment,
-                  offsetOf(runtimePsp.firstFcb), segment, offsetOf(runtimePsp.secondFcb), segment};
+    parameters = {0,       offsetOf(&childTail),           segment, offsetOf(runtimePsp.firstFcb),
+                  segment, offsetOf(runtimePsp.secondFcb), segment};
 
     fflush(nullptr);
     Redirection redirection;
@@ -183,9 +169,9 @@ int main(int argc, char** argv)
     if (isGiven(outName))
         ready = redirection.redirect(1, outName, true) && ready;
     if (isGiven(errName)) {
-        ready = (isGiven(outName) && strcmp(errName, outName) == 0
-                 ? redirection.copyHandle(1, 2)
-                 : redirection.redirect(2, errName, true)) && ready;
+        ready = (isGiven(outName) && strcmp(errName, outName) == 0 ? redirection.copyHandle(1, 2)
+                                                                   : redirection.redirect(2, errName, true)) &&
+                ready;
     }
     if (!ready) {
         redirection.restore();

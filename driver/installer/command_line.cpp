@@ -7,19 +7,16 @@ namespace {
 
 // Blanks, dashes and slashes lead an option letter; a tab is taken as the
 // letter itself, which no option has.
-bool isOptionLead(char c)
-{
+bool isOptionLead(char c) {
     return c == ' ' || c == '-' || c == '/';
 }
 
-char lowerCase(char c)
-{
+char lowerCase(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // The flag an option letter sets, or null for a letter that is no flag.
-uint8_t* flagOf(char letter, DriverOptions& options)
-{
+uint8_t* flagOf(char letter, DriverOptions& options) {
     switch (lowerCase(letter)) {
     case 'a': return &options.alwaysRun;
     case 'f': return &options.flightWheel;
@@ -32,18 +29,19 @@ uint8_t* flagOf(char letter, DriverOptions& options)
     }
 }
 
-bool takesValue(char letter)
-{
+bool takesValue(char letter) {
     switch (lowerCase(letter)) {
-    case 'v': case 'u': case 's': case 'm': return true;
+    case 'v':
+    case 'u':
+    case 's':
+    case 'm': return true;
     default: return false;
     }
 }
 
 // Converts a value text into the letter's field; a text that does not
 // convert leaves the field as it was.
-void storeValue(char letter, const char* text, DriverOptions& options)
-{
+void storeValue(char letter, const char* text, DriverOptions& options) {
     // The scan formats need int and long; both are at least 32 bits on the
     // host and under -m16, and the fields take the low bits.
     unsigned int hexValue;
@@ -70,10 +68,9 @@ void storeValue(char letter, const char* text, DriverOptions& options)
     }
 }
 
-} // namespace
+}  // namespace
 
-void parseCommandLine(int16_t argumentCount, char** arguments, DriverOptions& options)
-{
+void parseCommandLine(int16_t argumentCount, char** arguments, DriverOptions& options) {
     for (int16_t index = 1; index < argumentCount; ++index) {
         const char* text = arguments[index];
         while (isOptionLead(*text))
@@ -92,31 +89,30 @@ void parseCommandLine(int16_t argumentCount, char** arguments, DriverOptions& op
     }
 }
 
-void showUsage()
-{
-    fputs("\nWheelhand Driver.\n"
-          "Usage: WHLDRV [-v0x<vector>] [-u<address>] [-s<sensitivity>|-n] \n"
-          "              [-a] [-f|w] [-k] [-d] [-t] [-m<multiplier>]\n"
-          "                 where <vector> is from (60-67),\n"
-          "                 <address> is memory block output by the driver before,\n"
-          "                 <sensitivity> is from (1-50),\n"
-          "                 \"n\" changes how sensitivity is applied,\n"
-          "                 \"a\" is for always run,\n"
-          "                 \"f\" is for flight mousewheel control\n"
-          "                 \"w\" is for weapons mousewheel control\n"
-          "                 \"d\" is for Doom/Ultimate Doom/Doom II/...\n\n"
-          "                 \"k\" will generate KILLTSR.BAT in current directory\n"
-          "                 \"t\" is to active test mode for developers\n"
-          "                 <multiplier> can be 1, 2 or 5 and is for use with modded game\n\n"
-          "Or:    TYPE RESPONSE | WHLDRV [...] > RESP.TMP\n"
-          "       HERETIC @RESP.TMP\n"
-          "if -k: KILLTSR\n",
-          stdout);
+void showUsage() {
+    fputs(
+        "\nWheelhand Driver.\n"
+        "Usage: WHLDRV [-v0x<vector>] [-u<address>] [-s<sensitivity>|-n] \n"
+        "              [-a] [-f|w] [-k] [-d] [-t] [-m<multiplier>]\n"
+        "                 where <vector> is from (60-67),\n"
+        "                 <address> is memory block output by the driver before,\n"
+        "                 <sensitivity> is from (1-50),\n"
+        "                 \"n\" changes how sensitivity is applied,\n"
+        "                 \"a\" is for always run,\n"
+        "                 \"f\" is for flight mousewheel control\n"
+        "                 \"w\" is for weapons mousewheel control\n"
+        "                 \"d\" is for Doom/Ultimate Doom/Doom II/...\n\n"
+        "                 \"k\" will generate KILLTSR.BAT in current directory\n"
+        "                 \"t\" is to active test mode for developers\n"
+        "                 <multiplier> can be 1, 2 or 5 and is for use with modded game\n\n"
+        "Or:    TYPE RESPONSE | WHLDRV [...] > RESP.TMP\n"
+        "       HERETIC @RESP.TMP\n"
+        "if -k: KILLTSR\n",
+        stdout);
     exit(0);
 }
 
-void applyOptionDefaults(DriverOptions& options)
-{
+void applyOptionDefaults(DriverOptions& options) {
     if (options.sensitivity < 1 || options.sensitivity > 50)
         options.sensitivity = 10;
     if (options.lookStepMultiplier != 1 && options.lookStepMultiplier != 2)

@@ -19,15 +19,13 @@ const uint16_t blockLastByte = sizeof(ControlBlock) - 1;
 // Kept out of the stack: callInterrupt wants its record in the data segment.
 Registers installerRegisters;
 
-int32_t controlBlockAddress()
-{
+int32_t controlBlockAddress() {
     return static_cast<int32_t>(dataSegment()) * 16 + dataOffsetOf(&controlBlock);
 }
 
 // The phrase follows the options rather than the mode that takes effect:
 // with -d, -w still names the weapons wheel.
-void printWheelLine(const DriverOptions& options)
-{
+void printWheelLine(const DriverOptions& options) {
     fputs("Mouse wheel detected.", stdout);
     if (options.testMode && !options.doomMode)
         fputs(" Test mode.", stdout);
@@ -39,8 +37,7 @@ void printWheelLine(const DriverOptions& options)
 }
 
 // At most one mode takes effect: Doom, then test, then flight, then weapons.
-void writeEffectiveMode(const DriverOptions& options)
-{
+void writeEffectiveMode(const DriverOptions& options) {
     if (options.doomMode)
         controlBlock.doomMode = 1;
     else if (options.testMode)
@@ -51,8 +48,7 @@ void writeEffectiveMode(const DriverOptions& options)
         controlBlock.weaponsWheel = 1;
 }
 
-void printSettingsLine(const DriverOptions& options)
-{
+void printSettingsLine(const DriverOptions& options) {
     const bool heretic = !options.doomMode;
     printf("Sensitivity: %d", options.sensitivity);
     if (options.nonLinear && heretic)
@@ -64,56 +60,48 @@ void printSettingsLine(const DriverOptions& options)
     fputs(".\n", stdout);
 }
 
-void printLaunchLine(const DriverOptions& options, int32_t blockAddress, uint8_t killBatchWritten)
-{
+void printLaunchLine(const DriverOptions& options, int32_t blockAddress, uint8_t killBatchWritten) {
     const char* parameter = options.doomMode ? "control" : "externdriver";
     if (options.responseMode) {
         printf("-nomouse\n-%s %ld\n", parameter, static_cast<long>(blockAddress));
         return;
     }
-    printf("Memory block: %ld (%x:%x)\n", static_cast<long>(blockAddress),
-           static_cast<unsigned>(dataSegment()),
+    printf("Memory block: %ld (%x:%x)\n", static_cast<long>(blockAddress), static_cast<unsigned>(dataSegment()),
            static_cast<unsigned>(dataOffsetOf(&controlBlock)));
-    printf("%s -nomouse -%s %ld\n", options.doomMode ? "DOOM" : "HERETIC", parameter,
-           static_cast<long>(blockAddress));
+    printf("%s -nomouse -%s %ld\n", options.doomMode ? "DOOM" : "HERETIC", parameter, static_cast<long>(blockAddress));
     if (killBatchWritten)
         fputs("then run KILLTSR to remove driver.\n", stdout);
 }
 
-} // namespace
+}  // namespace
 
-uint16_t findFreeVector()
-{
+uint16_t findFreeVector() {
     for (uint16_t vector = firstDriverVector; vector <= lastDriverVector; ++vector)
         if (isVectorFree(vector))
             return vector;
     return 0;
 }
 
-uint8_t isVectorFree(uint16_t vector)
-{
+uint8_t isVectorFree(uint16_t vector) {
     const FarPointer stored = getInterruptVector(static_cast<uint8_t>(vector));
     return stored.segment == 0 && stored.offset == 0;
 }
 
-uint8_t probeWheel()
-{
+uint8_t probeWheel() {
     memset(&installerRegisters, 0, sizeof installerRegisters);
     installerRegisters.ax = wheelQueryFunction;
     callMouse(installerRegisters);
     return installerRegisters.ax == wheelQueryAnswer && (installerRegisters.cx & 1) != 0;
 }
 
-void printDriverBanner(uint16_t vector, uint8_t removal, uint8_t quiet)
-{
+void printDriverBanner(uint16_t vector, uint8_t removal, uint8_t quiet) {
     if (quiet)
         return;
     printf("%s Driver\n", removal ? "Removing" : "Initializing");
     printf("Vector 0x%x\n", static_cast<unsigned>(vector));
 }
 
-const char* programBaseName(char** arguments)
-{
+const char* programBaseName(char** arguments) {
     const char* path = arguments[0] != nullptr ? arguments[0] : "";
     const char* name = path;
     for (const char* c = path; *c != '\0'; ++c)
@@ -122,12 +110,10 @@ const char* programBaseName(char** arguments)
     return name;
 }
 
-uint8_t writeKillBatch(char** arguments, int32_t blockAddress)
-{
+uint8_t writeKillBatch(char** arguments, int32_t blockAddress) {
     FILE* batch = fopen("KILLTSR.BAT", "wt");
-    bool written = batch != nullptr &&
-        fprintf(batch, "@ECHO OFF\n%s /u %ld\n", programBaseName(arguments),
-                static_cast<long>(blockAddress)) > 0;
+    bool written = batch != nullptr && fprintf(batch, "@ECHO OFF\n%s /u %ld\n", programBaseName(arguments),
+                                               static_cast<long>(blockAddress)) > 0;
     if (batch != nullptr && fclose(batch) != 0)
         written = false;
     if (!written)
@@ -135,18 +121,15 @@ uint8_t writeKillBatch(char** arguments, int32_t blockAddress)
     return written;
 }
 
-uint16_t residentParagraphs(uint16_t dataSegmentValue, uint16_t prefixSegment, uint16_t blockOffset)
-{
-    const int32_t lastByte = (static_cast<int32_t>(dataSegmentValue) - prefixSegment) * 16 +
-                             blockOffset + blockLastByte;
+uint16_t residentParagraphs(uint16_t dataSegmentValue, uint16_t prefixSegment, uint16_t blockOffset) {
+    const int32_t lastByte =
+        (static_cast<int32_t>(dataSegmentValue) - prefixSegment) * 16 + blockOffset + blockLastByte;
     return static_cast<uint16_t>(lastByte / 16 + 1);
 }
 
-void goResident(uint16_t vector)
-{
+void goResident(uint16_t vector) {
     setInterruptVector(static_cast<uint8_t>(vector), ticEntryAddress(), installerRegisters);
-    const uint16_t paragraphs =
-        residentParagraphs(dataSegment(), pspSegment(), dataOffsetOf(&controlBlock));
+    const uint16_t paragraphs = residentParagraphs(dataSegment(), pspSegment(), dataOffsetOf(&controlBlock));
     fclose(stdin);
     fclose(stdout);
     fclose(stderr);
@@ -156,8 +139,7 @@ void goResident(uint16_t vector)
     stayResident(0, paragraphs);
 }
 
-void installDriver(DriverOptions& options, char** arguments)
-{
+void installDriver(DriverOptions& options, char** arguments) {
     if (options.vector == 0)
         options.vector = findFreeVector();
     if (options.vector == 0) {

@@ -8,8 +8,7 @@
 const uint16_t firstDriverVector = 0x60;
 const uint16_t lastDriverVector = 0x67;
 
-inline uint8_t isDriverVector(uint16_t vector)
-{
+inline uint8_t isDriverVector(uint16_t vector) {
     return vector >= firstDriverVector && vector <= lastDriverVector;
 }
 

@@ -2,8 +2,7 @@
 
 #include <stdio.h>
 
-uint8_t detectResponseMode()
-{
+uint8_t detectResponseMode() {
     const long start = ftell(stdin);
     const bool movedToEnd = fseek(stdin, 0, SEEK_END) == 0;
     const uint8_t hasContent = movedToEnd && ftell(stdin) != start;
@@ -13,8 +12,7 @@ uint8_t detectResponseMode()
     return hasContent;
 }
 
-void echoResponseInput()
-{
+void echoResponseInput() {
     // Byte by byte, so that no line is split or cut whatever its length or
     // content (a zero byte included): the game gets the user's lines as they are.
     int previous = '\n';

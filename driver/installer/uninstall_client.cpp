@@ -10,24 +10,21 @@
 
 namespace {
 
-[[noreturn]] void backOut()
-{
+[[noreturn]] void backOut() {
     fputs("Unable to confirm driver is loaded; backing out\n", stderr);
     exit(0);
 }
 
 // Bits 4 to 19 of the linear address give the segment and bits 0 to 3 the
 // offset, so addresses that differ by a multiple of 1 MB meet at one place.
-FarPointer farAddressOf(int32_t blockAddress)
-{
+FarPointer farAddressOf(int32_t blockAddress) {
     const uint32_t linear = static_cast<uint32_t>(blockAddress);
     return FarPointer{static_cast<uint16_t>(linear & 0xF), static_cast<uint16_t>(linear >> 4)};
 }
 
-} // namespace
+}  // namespace
 
-void runUninstallClient(const DriverOptions& options)
-{
+void runUninstallClient(const DriverOptions& options) {
     if (options.blockAddress == 0)
         backOut();
     const FarPointer block = farAddressOf(options.blockAddress);

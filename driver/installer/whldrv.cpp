@@ -5,8 +5,7 @@
 #include "response_mode.h"
 #include "uninstall_client.h"
 
-int main(int argumentCount, char** arguments)
-{
+int main(int argumentCount, char** arguments) {
     DriverOptions options;
     options.responseMode = detectResponseMode();
     if (options.responseMode)

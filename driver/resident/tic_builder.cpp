@@ -71,9 +71,13 @@ TIC_STEP uint16_t rootOfMagnitude(int16_t value) {
     return uint16_t(uint16_t(uint16_t(m + (1u << e)) >> 1) >> (e >> 1));
 }
 
-TIC_STEP int16_t limitLook(int32_t value) { return limitTo(value, lookLowest, lookHighest); }
+TIC_STEP int16_t limitLook(int32_t value) {
+    return limitTo(value, lookLowest, lookHighest);
+}
 
-TIC_STEP int16_t limitTurn(int32_t value) { return limitTo(value, -turnLimit, turnLimit); }
+TIC_STEP int16_t limitTurn(int32_t value) {
+    return limitTo(value, -turnLimit, turnLimit);
+}
 
 // sensitivity × motion / divisor, truncated towards zero, in 32 bits.
 int32_t scaledMotion(int16_t motion, int16_t divisor) {
@@ -91,8 +95,7 @@ TIC_STEP void callMouseFunction(uint16_t function, uint16_t argument) {
 // wheelCount, leftPresses, rightPresses and middlePresses follow each other
 // in the block, in the order of the arguments FFFFh, 0, 1 and 2.
 uint16_t* pressCounters() {
-    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(&controlBlock) +
-                                       offsetof(ControlBlock, wheelCount));
+    return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(&controlBlock) + offsetof(ControlBlock, wheelCount));
 }
 static_assert(offsetof(ControlBlock, leftPresses) == offsetof(ControlBlock, wheelCount) + 2 &&
                   offsetof(ControlBlock, rightPresses) == offsetof(ControlBlock, wheelCount) + 4 &&
@@ -236,8 +239,8 @@ TIC_STEP void countRightBurst() {
         block.rightPaired = int16_t(block.rightPaired + (block.rightUnpaired & ~1));
         block.rightUnpaired = int16_t(block.rightUnpaired & 1);
         // The low byte of the button field of either layout.
-        block.ticCommand.bytes[offsetof(HereticTicCommand, hereticButtons) +
-                               (block.doomMode != 0)] |= rightDoublePressBit;
+        block.ticCommand.bytes[offsetof(HereticTicCommand, hereticButtons) + (block.doomMode != 0)] |=
+            rightDoublePressBit;
     }
     if (active)
         block.rightLastActive = block.burstTic;

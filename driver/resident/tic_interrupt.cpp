@@ -7,9 +7,8 @@
 extern "C" uint16_t takeRequests() {
     ControlBlock& block = controlBlock;
     const uint8_t acknowledged = block.requestAck;
-    const uint16_t answer = acknowledged != 0 && acknowledged == block.requestConfirm
-                                ? uint16_t(acknowledged << 8)
-                                : block.request;
+    const uint16_t answer =
+        acknowledged != 0 && acknowledged == block.requestConfirm ? uint16_t(acknowledged << 8) : block.request;
     block.request = 0;
     block.requestAck = 0;
     block.requestConfirm = 0;

@@ -34,7 +34,9 @@ RESIDENT_INLINE bool freeMemoryBlock(uint16_t segment, Registers& work) {
 }
 
 // INT 33h with the mouse driver's registers taken from and returned in `regs`.
-RESIDENT_INLINE void callMouse(Registers& regs) { callInterrupt(mouseInterruptNumber, regs); }
+RESIDENT_INLINE void callMouse(Registers& regs) {
+    callInterrupt(mouseInterruptNumber, regs);
+}
 
 // Installer only (the code is given back to DOS when the driver stays).
 

@@ -9,23 +9,25 @@
 extern "C" void ticInterruptEntry();
 
 void copyFromFar(FarPointer source, void* target, uint16_t count) {
-    asm volatile("pushw %%ds\n\t"
-                 "movw %w[segment], %%ds\n\t"
-                 "rep movsb\n\t"
-                 "popw %%ds"
-                 : "+S"(source.offset), "+D"(target), "+c"(count)
-                 : [segment] "r"(source.segment)
-                 : "memory");
+    asm volatile(
+        "pushw %%ds\n\t"
+        "movw %w[segment], %%ds\n\t"
+        "rep movsb\n\t"
+        "popw %%ds"
+        : "+S"(source.offset), "+D"(target), "+c"(count)
+        : [segment] "r"(source.segment)
+        : "memory");
 }
 
 void copyToFar(FarPointer target, const void* source, uint16_t count) {
-    asm volatile("pushw %%es\n\t"
-                 "movw %w[segment], %%es\n\t"
-                 "rep movsb\n\t"
-                 "popw %%es"
-                 : "+S"(source), "+D"(target.offset), "+c"(count)
-                 : [segment] "r"(target.segment)
-                 : "memory");
+    asm volatile(
+        "pushw %%es\n\t"
+        "movw %w[segment], %%es\n\t"
+        "rep movsb\n\t"
+        "popw %%es"
+        : "+S"(source), "+D"(target.offset), "+c"(count)
+        : [segment] "r"(target.segment)
+        : "memory");
 }
 
 uint16_t pspSegment() {
@@ -41,7 +43,9 @@ uint16_t dataSegment() {
     return segment;
 }
 
-uint16_t dataOffsetOf(const void* object) { return uint16_t(reinterpret_cast<uintptr_t>(object)); }
+uint16_t dataOffsetOf(const void* object) {
+    return uint16_t(reinterpret_cast<uintptr_t>(object));
+}
 
 FarPointer ticEntryAddress() {
     uint16_t codeSegment;

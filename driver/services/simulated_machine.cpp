@@ -21,7 +21,9 @@ uint32_t linearOf(FarPointer address) {
     return (uint32_t(address.segment) * 16 + address.offset) & (memorySize - 1);
 }
 
-bool sameAddress(FarPointer a, FarPointer b) { return a.segment == b.segment && a.offset == b.offset; }
+bool sameAddress(FarPointer a, FarPointer b) {
+    return a.segment == b.segment && a.offset == b.offset;
+}
 
 std::string hex(uint32_t value) {
     char text[16];
@@ -82,8 +84,7 @@ void SimulatedMouse::serve(Registers& regs) {
             regs.cx = wheelQueryCx_;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -129,8 +130,7 @@ void SimulatedMachine::setVector(uint8_t number, FarPointer address) {
 }
 
 void SimulatedMachine::mapObject(void* object, uint16_t size, uint16_t offset) {
-    mappings_.push_back(Mapping{static_cast<uint8_t*>(object), size,
-                                linearOf(FarPointer{offset, programSegment})});
+    mappings_.push_back(Mapping{static_cast<uint8_t*>(object), size, linearOf(FarPointer{offset, programSegment})});
 }
 
 void SimulatedMachine::installHandler(FarPointer address, std::function<void(Registers&)> handler) {
@@ -186,9 +186,7 @@ void SimulatedMachine::serveDos(Registers& regs) {
     const uint8_t function = uint8_t(regs.ax >> 8);
     const uint8_t al = uint8_t(regs.ax);
     switch (function) {
-    case 0x25:
-        setVector(al, FarPointer{regs.dx, regs.ds});
-        break;
+    case 0x25: setVector(al, FarPointer{regs.dx, regs.ds}); break;
     case 0x35: {
         const FarPointer address = vector(al);
         regs.bx = address.offset;
@@ -208,11 +206,8 @@ void SimulatedMachine::serveDos(Registers& regs) {
         }
         break;
     }
-    case 0x31:
-        throw SimulatedStayResident{al, regs.dx};
-    default:
-        fault("unknown DOS function " + hex(function));
-        break;
+    case 0x31: throw SimulatedStayResident{al, regs.dx};
+    default: fault("unknown DOS function " + hex(function)); break;
     }
 }
 
@@ -270,7 +265,15 @@ void copyToFar(FarPointer target, const void* source, uint16_t count) {
         machine().writeByte(linearOf(target) + i, in[i]);
 }
 
-uint16_t pspSegment() { return SimulatedMachine::programSegment; }
-uint16_t dataSegment() { return SimulatedMachine::programSegment; }
-uint16_t dataOffsetOf(const void* object) { return machine().dataOffset(object); }
-FarPointer ticEntryAddress() { return FarPointer{SimulatedMachine::ticEntryOffset, SimulatedMachine::programSegment}; }
+uint16_t pspSegment() {
+    return SimulatedMachine::programSegment;
+}
+uint16_t dataSegment() {
+    return SimulatedMachine::programSegment;
+}
+uint16_t dataOffsetOf(const void* object) {
+    return machine().dataOffset(object);
+}
+FarPointer ticEntryAddress() {
+    return FarPointer{SimulatedMachine::ticEntryOffset, SimulatedMachine::programSegment};
+}

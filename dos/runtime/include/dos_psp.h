@@ -15,7 +15,7 @@ struct ProgramSegmentPrefix {
     uint8_t firstFcb[0x10];
     uint8_t secondFcb[0x14];
     uint8_t commandTailLength;
-    uint8_t commandTail[127]; // ends in CR, which the length does not count
+    uint8_t commandTail[127];  // ends in CR, which the length does not count
 };
 
 // An absolute symbol of the start-up code, at offset 0.

@@ -27,7 +27,7 @@ extern FILE runtimeStdin, runtimeStdout, runtimeStderr;
 
 FILE* fopen(const char* name, const char* mode);
 int fclose(FILE* stream);
-int fflush(FILE* stream); // a null stream flushes every open stream
+int fflush(FILE* stream);  // a null stream flushes every open stream
 // Before the first transfer: lends the stream `buffer` of `size` bytes (at
 // most 65535 are used; a null buffer keeps the stream's own) and sets the mode.
 int setvbuf(FILE* stream, char* buffer, int mode, size_t size);

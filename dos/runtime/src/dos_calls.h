@@ -5,8 +5,7 @@
 
 namespace dos {
 
-inline uint16_t offsetOf(const void* pointer)
-{
+inline uint16_t offsetOf(const void* pointer) {
     return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
 }
 
@@ -19,84 +18,75 @@ struct Result {
 enum : uint8_t { openForReading = 0x00 };
 enum : uint8_t { fromStart = 0, fromCurrent = 1, fromEnd = 2 };
 
-inline Result openFile(const char* name, uint8_t access)
-{
+inline Result openFile(const char* name, uint8_t access) {
     Result r;
-    asm volatile("int $0x21" : "=a"(r.value), "=@ccc"(r.failed)
+    asm volatile("int $0x21"
+                 : "=a"(r.value), "=@ccc"(r.failed)
                  : "a"(static_cast<uint16_t>(0x3D00 | access)), "d"(offsetOf(name))
                  : "memory");
     return r;
 }
 
 // Creates the file, or empties it if it exists.
-inline Result createFile(const char* name)
-{
+inline Result createFile(const char* name) {
     Result r;
-    asm volatile("int $0x21" : "=a"(r.value), "=@ccc"(r.failed)
-                 : "a"(static_cast<uint16_t>(0x3C00)), "c"(static_cast<uint16_t>(0)),
-                   "d"(offsetOf(name))
+    asm volatile("int $0x21"
+                 : "=a"(r.value), "=@ccc"(r.failed)
+                 : "a"(static_cast<uint16_t>(0x3C00)), "c"(static_cast<uint16_t>(0)), "d"(offsetOf(name))
                  : "memory");
     return r;
 }
 
-inline bool closeHandle(uint16_t handle)
-{
+inline bool closeHandle(uint16_t handle) {
     uint16_t ax;
     bool failed;
-    asm volatile("int $0x21" : "=a"(ax), "=@ccc"(failed)
-                 : "a"(static_cast<uint16_t>(0x3E00)), "b"(handle));
+    asm volatile("int $0x21" : "=a"(ax), "=@ccc"(failed) : "a"(static_cast<uint16_t>(0x3E00)), "b"(handle));
     return !failed;
 }
 
-inline Result readHandle(uint16_t handle, void* buffer, uint16_t count)
-{
+inline Result readHandle(uint16_t handle, void* buffer, uint16_t count) {
     Result r;
-    asm volatile("int $0x21" : "=a"(r.value), "=@ccc"(r.failed)
-                 : "a"(static_cast<uint16_t>(0x3F00)), "b"(handle), "c"(count),
-                   "d"(offsetOf(buffer))
+    asm volatile("int $0x21"
+                 : "=a"(r.value), "=@ccc"(r.failed)
+                 : "a"(static_cast<uint16_t>(0x3F00)), "b"(handle), "c"(count), "d"(offsetOf(buffer))
                  : "memory");
     return r;
 }
 
-inline Result writeHandle(uint16_t handle, const void* buffer, uint16_t count)
-{
+inline Result writeHandle(uint16_t handle, const void* buffer, uint16_t count) {
     Result r;
-    asm volatile("int $0x21" : "=a"(r.value), "=@ccc"(r.failed)
-                 : "a"(static_cast<uint16_t>(0x4000)), "b"(handle), "c"(count),
-                   "d"(offsetOf(buffer))
+    asm volatile("int $0x21"
+                 : "=a"(r.value), "=@ccc"(r.failed)
+                 : "a"(static_cast<uint16_t>(0x4000)), "b"(handle), "c"(count), "d"(offsetOf(buffer))
                  : "memory");
     return r;
 }
 
 // Moves the handle's file pointer; gives the new position from the start.
-inline bool seekHandle(uint16_t handle, uint8_t origin, int32_t offset, int32_t& position)
-{
+inline bool seekHandle(uint16_t handle, uint8_t origin, int32_t offset, int32_t& position) {
     uint16_t low;
     uint16_t high;
     bool failed;
-    asm volatile("int $0x21" : "=a"(low), "=d"(high), "=@ccc"(failed)
+    asm volatile("int $0x21"
+                 : "=a"(low), "=d"(high), "=@ccc"(failed)
                  : "a"(static_cast<uint16_t>(0x4200 | origin)), "b"(handle),
-                   "c"(static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16)),
-                   "d"(static_cast<uint16_t>(offset)));
+                   "c"(static_cast<uint16_t>(static_cast<uint32_t>(offset) >> 16)), "d"(static_cast<uint16_t>(offset)));
     position = static_cast<int32_t>(static_cast<uint32_t>(high) << 16 | low);
     return !failed;
 }
 
 // IOCTL get device information: bit 7 of the result is set for a character device.
-inline bool isCharacterDevice(uint16_t handle)
-{
+inline bool isCharacterDevice(uint16_t handle) {
     uint16_t ax;
     uint16_t info;
     bool failed;
-    asm volatile("int $0x21" : "=a"(ax), "=d"(info), "=@ccc"(failed)
-                 : "a"(static_cast<uint16_t>(0x4400)), "b"(handle));
+    asm volatile("int $0x21" : "=a"(ax), "=d"(info), "=@ccc"(failed) : "a"(static_cast<uint16_t>(0x4400)), "b"(handle));
     return !failed && (info & 0x80) != 0;
 }
 
-[[noreturn]] inline void terminate(uint8_t code)
-{
+[[noreturn]] inline void terminate(uint8_t code) {
     asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | code)));
     __builtin_unreachable();
 }
 
-} // namespace dos
+}  // namespace dos

@@ -3,8 +3,7 @@
 
 #include <stdlib.h>
 
-extern "C" void exit(int status)
-{
+extern "C" void exit(int status) {
     closeAllStreams();
     dos::terminate(static_cast<uint8_t>(status));
 }

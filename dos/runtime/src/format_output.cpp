@@ -17,21 +17,18 @@ struct Output {
     int count = 0;
     bool failed = false;
 
-    void put(char c)
-    {
+    void put(char c) {
         if (putStreamByte(stream, static_cast<uint8_t>(c)) == EOF)
             failed = true;
         ++count;
     }
-    void repeat(char c, int16_t times)
-    {
+    void repeat(char c, int16_t times) {
         for (; times > 0; --times)
             put(c);
     }
 };
 
-void putText(Output& out, const char* text, int16_t length, const Field& field, const char* sign = "")
-{
+void putText(Output& out, const char* text, int16_t length, const Field& field, const char* sign = "") {
     int16_t signLength = *sign != '\0' ? 1 : 0;
     int16_t padding = static_cast<int16_t>(field.width - length - signLength);
     if (!field.leftAligned && !field.zeroPadded)
@@ -46,10 +43,9 @@ void putText(Output& out, const char* text, int16_t length, const Field& field, 
         out.repeat(' ', padding);
 }
 
-void putNumber(Output& out, uint32_t value, uint8_t base, bool upperCase, bool negative, const Field& field)
-{
+void putNumber(Output& out, uint32_t value, uint8_t base, bool upperCase, bool negative, const Field& field) {
     const char* digits = upperCase ? "0123456789ABCDEF" : "0123456789abcdef";
-    char text[11]; // 4294967295 in decimal, 37777777777 in octal
+    char text[11];  // 4294967295 in decimal, 37777777777 in octal
     int16_t start = sizeof text;
     do {
         text[--start] = digits[value % base];
@@ -58,12 +54,11 @@ void putNumber(Output& out, uint32_t value, uint8_t base, bool upperCase, bool n
     putText(out, text + start, static_cast<int16_t>(sizeof text - start), field, negative ? "-" : "");
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-int vfprintf(FILE* stream, const char* format, va_list arguments)
-{
+int vfprintf(FILE* stream, const char* format, va_list arguments) {
     Output out{stream};
     for (const char* cursor = format; *cursor != '\0'; ++cursor) {
         if (*cursor != '%') {
@@ -82,7 +77,7 @@ int vfprintf(FILE* stream, const char* format, va_list arguments)
         while (cursor[1] >= '0' && cursor[1] <= '9')
             field.width = static_cast<int16_t>(field.width * 10 + (*++cursor - '0'));
         if (cursor[1] == 'l')
-            ++cursor; // long and int have the same width here
+            ++cursor;  // long and int have the same width here
         const char conversion = *++cursor;
         switch (conversion) {
         case 'd':
@@ -92,16 +87,10 @@ int vfprintf(FILE* stream, const char* format, va_list arguments)
             putNumber(out, magnitude, 10, false, value < 0, field);
             break;
         }
-        case 'u':
-            putNumber(out, va_arg(arguments, uint32_t), 10, false, false, field);
-            break;
+        case 'u': putNumber(out, va_arg(arguments, uint32_t), 10, false, false, field); break;
         case 'x':
-        case 'X':
-            putNumber(out, va_arg(arguments, uint32_t), 16, conversion == 'X', false, field);
-            break;
-        case 'o':
-            putNumber(out, va_arg(arguments, uint32_t), 8, false, false, field);
-            break;
+        case 'X': putNumber(out, va_arg(arguments, uint32_t), 16, conversion == 'X', false, field); break;
+        case 'o': putNumber(out, va_arg(arguments, uint32_t), 8, false, false, field); break;
         case 'c': {
             const char c = static_cast<char>(va_arg(arguments, int));
             field.zeroPadded = false;
@@ -118,9 +107,9 @@ int vfprintf(FILE* stream, const char* format, va_list arguments)
             break;
         }
         case '\0':
-            --cursor; // a lone '%' at the end of the format
+            --cursor;  // a lone '%' at the end of the format
             break;
-        default: // "%%", and any conversion not offered, print as the character
+        default:  // "%%", and any conversion not offered, print as the character
             out.put(conversion);
             break;
         }
@@ -130,8 +119,7 @@ int vfprintf(FILE* stream, const char* format, va_list arguments)
     return out.failed ? -1 : out.count;
 }
 
-int fprintf(FILE* stream, const char* format, ...)
-{
+int fprintf(FILE* stream, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     const int result = vfprintf(stream, format, arguments);
@@ -139,8 +127,7 @@ int fprintf(FILE* stream, const char* format, ...)
     return result;
 }
 
-int printf(const char* format, ...)
-{
+int printf(const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     const int result = vfprintf(stdout, format, arguments);
@@ -148,4 +135,4 @@ int printf(const char* format, ...)
     return result;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -7,13 +7,11 @@
 
 namespace {
 
-bool isSpace(char c)
-{
+bool isSpace(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-int16_t digitValue(char c)
-{
+int16_t digitValue(char c) {
     if (c >= '0' && c <= '9')
         return static_cast<int16_t>(c - '0');
     if (c >= 'a' && c <= 'f')
@@ -26,8 +24,7 @@ int16_t digitValue(char c)
 // Reads an optionally signed number in `base` (0: decimal, 0x hexadecimal or
 // 0 octal, as strtol takes it). Gives false, with `text` unmoved, when no
 // digit follows the sign.
-bool readNumber(const char*& text, uint8_t base, uint32_t& value)
-{
+bool readNumber(const char*& text, uint8_t base, uint32_t& value) {
     const char* cursor = text;
     const bool negative = *cursor == '-';
     if (*cursor == '-' || *cursor == '+')
@@ -49,10 +46,9 @@ bool readNumber(const char*& text, uint8_t base, uint32_t& value)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int sscanf(const char* text, const char* format, ...)
-{
+extern "C" int sscanf(const char* text, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     int converted = 0;
@@ -64,9 +60,9 @@ extern "C" int sscanf(const char* text, const char* format, ...)
         }
         if (*cursor != '%') {
             if (*text == '\0')
-                break; // input failure
+                break;  // input failure
             if (*text != *cursor)
-                break; // matching failure
+                break;  // matching failure
             ++text;
             continue;
         }
@@ -75,11 +71,13 @@ extern "C" int sscanf(const char* text, const char* format, ...)
             size = *++cursor;
         uint8_t base;
         switch (*++cursor) {
-        case 'd': case 'u': base = 10; break;
+        case 'd':
+        case 'u': base = 10; break;
         case 'i': base = 0; break;
-        case 'x': case 'X': base = 16; break;
+        case 'x':
+        case 'X': base = 16; break;
         case 'o': base = 8; break;
-        default: base = 1; break; // no conversion this runtime offers
+        default: base = 1; break;  // no conversion this runtime offers
         }
         while (isSpace(*text))
             ++text;
@@ -89,7 +87,7 @@ extern "C" int sscanf(const char* text, const char* format, ...)
         if (size == 'h')
             *va_arg(arguments, uint16_t*) = static_cast<uint16_t>(value);
         else
-            *va_arg(arguments, uint32_t*) = value; // int, unsigned and long alike
+            *va_arg(arguments, uint32_t*) = value;  // int, unsigned and long alike
         ++converted;
     }
     va_end(arguments);

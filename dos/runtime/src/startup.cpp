@@ -14,7 +14,7 @@ typedef void (*Constructor)();
 extern Constructor __init_array_start[];
 extern Constructor __init_array_end[];
 
-char* runtimeArguments[65]; // 127 characters of command line give at most 64 words
+char* runtimeArguments[65];  // 127 characters of command line give at most 64 words
 }
 
 static_assert(offsetof(ProgramSegmentPrefix, environmentSegment) == 0x2C, "PSP layout");
@@ -29,8 +29,7 @@ namespace {
 char programPath[128];
 char commandWords[128];
 
-uint8_t peekFar(uint16_t segment, uint16_t offset)
-{
+uint8_t peekFar(uint16_t segment, uint16_t offset) {
     uint8_t value;
     asm("movw %w1, %%fs\n\tmovb %%fs:(%k2), %0" : "=q"(value) : "r"(segment), "r"(uint32_t{offset}));
     return value;
@@ -38,8 +37,7 @@ uint8_t peekFar(uint16_t segment, uint16_t offset)
 
 // DOS 3 and later put the path after the environment strings: the strings,
 // an empty string, a word count of 1, then the path.
-void copyProgramPath()
-{
+void copyProgramPath() {
     const uint16_t environment = runtimePsp.environmentSegment;
     if (environment == 0)
         return;
@@ -57,15 +55,13 @@ void copyProgramPath()
     }
 }
 
-bool isBlank(char c)
-{
+bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
 // Splits the command tail into words at blanks; double quotes group blanks
 // into a word and are removed.
-int splitCommandTail()
-{
+int splitCommandTail() {
     uint8_t length = runtimePsp.commandTailLength;
     if (length > sizeof runtimePsp.commandTail)
         length = sizeof runtimePsp.commandTail;
@@ -93,10 +89,9 @@ int splitCommandTail()
     return count;
 }
 
-} // namespace
+}  // namespace
 
-extern "C" int runtimeStart()
-{
+extern "C" int runtimeStart() {
     memset(__bss_start, 0, static_cast<size_t>(__bss_end - __bss_start));
     initialiseStreams();
     for (Constructor* each = __init_array_start; each != __init_array_end; ++each)

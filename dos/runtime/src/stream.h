@@ -10,8 +10,8 @@ enum StreamFlag : uint8_t {
     streamText = 0x08,
     streamAtEnd = 0x10,
     streamFailed = 0x20,
-    streamUnbuffered = 0x40,  // written through at the end of every call
-    streamLineBuffered = 0x80 // written through after each line feed
+    streamUnbuffered = 0x40,   // written through at the end of every call
+    streamLineBuffered = 0x80  // written through after each line feed
 };
 
 struct RuntimeStream {

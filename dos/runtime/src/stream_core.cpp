@@ -12,17 +12,15 @@ namespace {
 FILE fileStreams[streamCount - 3];
 uint8_t streamBuffers[streamCount][streamBufferSize];
 
-} // namespace
+}  // namespace
 
 FILE* const allStreams[streamCount] = {
-    stdin, stdout, stderr,
-    &fileStreams[0], &fileStreams[1], &fileStreams[2], &fileStreams[3], &fileStreams[4],
+    stdin, stdout, stderr, &fileStreams[0], &fileStreams[1], &fileStreams[2], &fileStreams[3], &fileStreams[4],
 };
 
 namespace {
 
-void startStream(uint16_t slot, uint16_t handle, uint8_t flags)
-{
+void startStream(uint16_t slot, uint16_t handle, uint8_t flags) {
     FILE* stream = allStreams[slot];
     stream->handle = handle;
     stream->flags = static_cast<uint8_t>(flags | streamOpen);
@@ -33,10 +31,9 @@ void startStream(uint16_t slot, uint16_t handle, uint8_t flags)
     stream->position = 0;
 }
 
-} // namespace
+}  // namespace
 
-void initialiseStreams()
-{
+void initialiseStreams() {
     startStream(0, 0, streamReads | streamText);
     startStream(1, 1, streamWrites | streamText);
     startStream(2, 2, streamWrites | streamText | streamUnbuffered);
@@ -52,8 +49,7 @@ void initialiseStreams()
     }
 }
 
-bool flushStream(FILE* stream)
-{
+bool flushStream(FILE* stream) {
     if (!(stream->flags & streamWrites) || stream->next == 0)
         return true;
     const uint16_t count = stream->next;
@@ -72,8 +68,7 @@ bool flushStream(FILE* stream)
     return true;
 }
 
-bool fillStream(FILE* stream)
-{
+bool fillStream(FILE* stream) {
     if (!(stream->flags & streamReads) || (stream->flags & streamAtEnd))
         return false;
     const dos::Result read = dos::readHandle(stream->handle, stream->buffer, stream->capacity);
@@ -94,8 +89,7 @@ bool fillStream(FILE* stream)
 
 extern "C" {
 
-FILE* fopen(const char* name, const char* mode)
-{
+FILE* fopen(const char* name, const char* mode) {
     uint8_t flags = streamText;
     if (*mode == 'r')
         flags |= streamReads;
@@ -107,16 +101,15 @@ FILE* fopen(const char* name, const char* mode)
         if (*rest == 'b')
             flags &= static_cast<uint8_t>(~streamText);
         else if (*rest != 't')
-            return nullptr; // appending and update modes are not offered
+            return nullptr;  // appending and update modes are not offered
     }
     // The standard slots stay reserved even after their streams are closed.
     for (uint16_t slot = 3; slot < streamCount; ++slot) {
         FILE* stream = allStreams[slot];
         if (stream->flags & streamOpen)
             continue;
-        const dos::Result opened = (flags & streamReads)
-            ? dos::openFile(name, dos::openForReading)
-            : dos::createFile(name);
+        const dos::Result opened =
+            (flags & streamReads) ? dos::openFile(name, dos::openForReading) : dos::createFile(name);
         if (opened.failed)
             return nullptr;
         startStream(slot, opened.value, flags);
@@ -125,8 +118,7 @@ FILE* fopen(const char* name, const char* mode)
     return nullptr;
 }
 
-int fclose(FILE* stream)
-{
+int fclose(FILE* stream) {
     if (!(stream->flags & streamOpen))
         return EOF;
     const bool flushed = flushStream(stream);
@@ -135,8 +127,7 @@ int fclose(FILE* stream)
     return flushed && closed ? 0 : EOF;
 }
 
-int fflush(FILE* stream)
-{
+int fflush(FILE* stream) {
     if (stream != nullptr)
         return flushStream(stream) ? 0 : EOF;
     int result = 0;
@@ -147,8 +138,7 @@ int fflush(FILE* stream)
     return result;
 }
 
-int setvbuf(FILE* stream, char* buffer, int mode, size_t size)
-{
+int setvbuf(FILE* stream, char* buffer, int mode, size_t size) {
     // Only before the first transfer, as in C: buffered bytes would be lost.
     if (!(stream->flags & streamOpen) || stream->next != 0 || stream->end != 0)
         return EOF;
@@ -160,22 +150,20 @@ int setvbuf(FILE* stream, char* buffer, int mode, size_t size)
     else if (mode == _IOLBF)
         stream->flags |= streamLineBuffered;
     // Without an allocator a null buffer keeps the stream's own one.
-    if (buffer != nullptr && size >= 2) { // room for a CR LF pair
+    if (buffer != nullptr && size >= 2) {  // room for a CR LF pair
         stream->buffer = reinterpret_cast<uint8_t*>(buffer);
         stream->capacity = static_cast<uint16_t>(size > 0xFFFF ? 0xFFFF : size);
     }
     return 0;
 }
 
-void setStreamBinary(FILE* stream)
-{
+void setStreamBinary(FILE* stream) {
     stream->flags &= static_cast<uint8_t>(~streamText);
 }
 
-} // extern "C"
+}  // extern "C"
 
-void closeAllStreams()
-{
+void closeAllStreams() {
     for (FILE* each : allStreams) {
         if (each->flags & streamOpen)
             fclose(each);

@@ -7,12 +7,11 @@
 namespace {
 
 const uint8_t carriageReturn = 0x0D;
-const uint8_t endOfText = 0x1A; // Ctrl-Z
+const uint8_t endOfText = 0x1A;  // Ctrl-Z
 
 // Next delivered byte of a text stream: CR is dropped, Ctrl-Z ends the input
 // and stays in the buffer, so the end is seen again after clearerr().
-int getTextByte(FILE* stream)
-{
+int getTextByte(FILE* stream) {
     for (;;) {
         if (stream->next == stream->end && !fillStream(stream))
             return EOF;
@@ -28,8 +27,7 @@ int getTextByte(FILE* stream)
 }
 
 // A binary read that bypasses the buffer for whole blocks.
-size_t readBinary(FILE* stream, uint8_t* target, size_t wanted)
-{
+size_t readBinary(FILE* stream, uint8_t* target, size_t wanted) {
     size_t done = 0;
     while (done < wanted) {
         if (stream->next < stream->end) {
@@ -45,8 +43,8 @@ size_t readBinary(FILE* stream, uint8_t* target, size_t wanted)
             // The buffer no longer ends where DOS's pointer is.
             stream->next = 0;
             stream->end = 0;
-            const dos::Result read = dos::readHandle(stream->handle, target + done,
-                                                     static_cast<uint16_t>(wanted - done));
+            const dos::Result read =
+                dos::readHandle(stream->handle, target + done, static_cast<uint16_t>(wanted - done));
             if (read.failed) {
                 stream->flags |= streamFailed;
                 break;
@@ -64,8 +62,7 @@ size_t readBinary(FILE* stream, uint8_t* target, size_t wanted)
     return done;
 }
 
-size_t writeBinary(FILE* stream, const uint8_t* source, size_t count)
-{
+size_t writeBinary(FILE* stream, const uint8_t* source, size_t count) {
     if (stream->next + count <= stream->capacity) {
         memcpy(stream->buffer + stream->next, source, count);
         stream->next = static_cast<uint16_t>(stream->next + count);
@@ -86,10 +83,9 @@ size_t writeBinary(FILE* stream, const uint8_t* source, size_t count)
     return written.value;
 }
 
-} // namespace
+}  // namespace
 
-int putStreamByte(FILE* stream, uint8_t byte)
-{
+int putStreamByte(FILE* stream, uint8_t byte) {
     if (!(stream->flags & streamWrites))
         return EOF;
     const bool newLine = byte == '\n';
@@ -104,8 +100,7 @@ int putStreamByte(FILE* stream, uint8_t byte)
     return byte;
 }
 
-int finishWrite(FILE* stream, int result)
-{
+int finishWrite(FILE* stream, int result) {
     if ((stream->flags & streamUnbuffered) && !flushStream(stream))
         return EOF;
     return result;
@@ -113,8 +108,7 @@ int finishWrite(FILE* stream, int result)
 
 extern "C" {
 
-int fgetc(FILE* stream)
-{
+int fgetc(FILE* stream) {
     if (stream->flags & streamText)
         return getTextByte(stream);
     if (stream->next == stream->end && !fillStream(stream))
@@ -122,13 +116,11 @@ int fgetc(FILE* stream)
     return stream->buffer[stream->next++];
 }
 
-int getc(FILE* stream)
-{
+int getc(FILE* stream) {
     return fgetc(stream);
 }
 
-char* fgets(char* buffer, int size, FILE* stream)
-{
+char* fgets(char* buffer, int size, FILE* stream) {
     int stored = 0;
     while (stored + 1 < size) {
         const int c = fgetc(stream);
@@ -144,8 +136,7 @@ char* fgets(char* buffer, int size, FILE* stream)
     return buffer;
 }
 
-size_t fread(void* buffer, size_t size, size_t count, FILE* stream)
-{
+size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
     if (size == 0 || !(stream->flags & streamReads))
         return 0;
     const size_t wanted = size * count;
@@ -160,23 +151,19 @@ size_t fread(void* buffer, size_t size, size_t count, FILE* stream)
     return done / size;
 }
 
-int fputc(int c, FILE* stream)
-{
+int fputc(int c, FILE* stream) {
     return finishWrite(stream, putStreamByte(stream, static_cast<uint8_t>(c)));
 }
 
-int putc(int c, FILE* stream)
-{
+int putc(int c, FILE* stream) {
     return fputc(c, stream);
 }
 
-int putchar(int c)
-{
+int putchar(int c) {
     return fputc(c, stdout);
 }
 
-int fputs(const char* text, FILE* stream)
-{
+int fputs(const char* text, FILE* stream) {
     for (; *text != '\0'; ++text) {
         if (putStreamByte(stream, static_cast<uint8_t>(*text)) == EOF)
             return EOF;
@@ -184,15 +171,13 @@ int fputs(const char* text, FILE* stream)
     return finishWrite(stream, 0);
 }
 
-int puts(const char* text)
-{
+int puts(const char* text) {
     if (fputs(text, stdout) == EOF)
         return EOF;
     return fputc('\n', stdout);
 }
 
-size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
-{
+size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
     if (size == 0 || !(stream->flags & streamWrites))
         return 0;
     const size_t total = size * count;
@@ -205,8 +190,8 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream)
         done = writeBinary(stream, source, total);
     }
     if (finishWrite(stream, 0) == EOF && done == total)
-        done = 0; // nothing of it is known to have arrived
+        done = 0;  // nothing of it is known to have arrived
     return done / size;
 }
 
-} // extern "C"
+}  // extern "C"

@@ -5,19 +5,17 @@
 namespace {
 
 // The position the program sees: DOS's pointer adjusted by what the buffer holds.
-int32_t logicalPosition(const FILE* stream)
-{
+int32_t logicalPosition(const FILE* stream) {
     if (stream->flags & streamWrites)
         return stream->position + stream->next;
     return stream->position - (stream->end - stream->next);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" {
 
-int fseek(FILE* stream, long offset, int origin)
-{
+int fseek(FILE* stream, long offset, int origin) {
     if (!(stream->flags & streamOpen) || !flushStream(stream))
         return -1;
     int32_t base;
@@ -56,30 +54,25 @@ int fseek(FILE* stream, long offset, int origin)
     return 0;
 }
 
-long ftell(FILE* stream)
-{
+long ftell(FILE* stream) {
     return logicalPosition(stream);
 }
 
-void rewind(FILE* stream)
-{
+void rewind(FILE* stream) {
     fseek(stream, 0, SEEK_SET);
     clearerr(stream);
 }
 
-int feof(FILE* stream)
-{
+int feof(FILE* stream) {
     return (stream->flags & streamAtEnd) != 0;
 }
 
-int ferror(FILE* stream)
-{
+int ferror(FILE* stream) {
     return (stream->flags & streamFailed) != 0;
 }
 
-void clearerr(FILE* stream)
-{
+void clearerr(FILE* stream) {
     stream->flags &= static_cast<uint8_t>(~(streamAtEnd | streamFailed));
 }
 
-} // extern "C"
+}  // extern "C"

@@ -8,27 +8,28 @@ extern "C" {
 
 // Four bytes a step, then the last one to three: half the time of byte
 // steps in DOSBox, and less on a real 386.
-void* memset(void* target, int value, size_t count)
-{
+void* memset(void* target, int value, size_t count) {
     void* cursor = target;
     size_t words = count >> 2;
     const uint32_t fill = static_cast<uint8_t>(value) * 0x01010101u;
     asm volatile("rep stosl\n\tmovl %k[rest], %%ecx\n\trep stosb"
-                 : "+D"(cursor), "+c"(words) : "a"(fill), [rest] "r"(count & 3) : "memory");
+                 : "+D"(cursor), "+c"(words)
+                 : "a"(fill), [rest] "r"(count & 3)
+                 : "memory");
     return target;
 }
 
-void* memcpy(void* target, const void* source, size_t count)
-{
+void* memcpy(void* target, const void* source, size_t count) {
     void* cursor = target;
     size_t words = count >> 2;
     asm volatile("rep movsl\n\tmovl %k[rest], %%ecx\n\trep movsb"
-                 : "+D"(cursor), "+S"(source), "+c"(words) : [rest] "r"(count & 3) : "memory");
+                 : "+D"(cursor), "+S"(source), "+c"(words)
+                 : [rest] "r"(count & 3)
+                 : "memory");
     return target;
 }
 
-void* memmove(void* target, const void* source, size_t count)
-{
+void* memmove(void* target, const void* source, size_t count) {
     if (target <= source || static_cast<const uint8_t*>(source) + count <= target) {
         // Forward byte steps are safe for any overlap with the target below.
         void* cursor = target;
@@ -42,8 +43,7 @@ void* memmove(void* target, const void* source, size_t count)
     return target;
 }
 
-int memcmp(const void* a, const void* b, size_t count)
-{
+int memcmp(const void* a, const void* b, size_t count) {
     const uint8_t* left = static_cast<const uint8_t*>(a);
     const uint8_t* right = static_cast<const uint8_t*>(b);
     for (; count > 0; --count, ++left, ++right) {
@@ -53,16 +53,14 @@ int memcmp(const void* a, const void* b, size_t count)
     return 0;
 }
 
-size_t strlen(const char* text)
-{
+size_t strlen(const char* text) {
     const char* end = text;
     while (*end != '\0')
         ++end;
     return static_cast<size_t>(end - text);
 }
 
-int strncmp(const char* a, const char* b, size_t count)
-{
+int strncmp(const char* a, const char* b, size_t count) {
     for (; count > 0; --count, ++a, ++b) {
         const uint8_t left = static_cast<uint8_t>(*a);
         const uint8_t right = static_cast<uint8_t>(*b);
@@ -72,13 +70,11 @@ int strncmp(const char* a, const char* b, size_t count)
     return 0;
 }
 
-int strcmp(const char* a, const char* b)
-{
+int strcmp(const char* a, const char* b) {
     return strncmp(a, b, SIZE_MAX);
 }
 
-char* strchr(const char* text, int c)
-{
+char* strchr(const char* text, int c) {
     for (;; ++text) {
         if (*text == static_cast<char>(c))
             return const_cast<char*>(text);
@@ -87,8 +83,7 @@ char* strchr(const char* text, int c)
     }
 }
 
-char* strrchr(const char* text, int c)
-{
+char* strrchr(const char* text, int c) {
     const char* found = nullptr;
     for (;; ++text) {
         if (*text == static_cast<char>(c))
@@ -98,4 +93,4 @@ char* strrchr(const char* text, int c)
     }
 }
 
-} // extern "C"
+}  // extern "C"
