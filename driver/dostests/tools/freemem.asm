@@ -5,7 +5,12 @@
 cpu 386
 org 100h
 
-KEPT_PARAS equ 20h
+KEPT_PARAS  equ 40h
+; The stack sits at the top of the kept block, above the image: room for the
+; program's own calls and for hardware interrupts that arrive meanwhile, which
+; push onto this stack too. (With 13 bytes a timer tick at the wrong moment
+; overwrote the message text.)
+STACK_BYTES equ 256
 
 start:
         mov     sp, KEPT_PARAS * 16
@@ -30,3 +35,7 @@ start:
 msgLead   db 'largest free block: $'
 msgTail   db ' paragraphs', 13, 10, '$'
 largest   dw 0
+imageEnd:
+
+; Fails the assembly when the image leaves the stack less than STACK_BYTES.
+stackRoomCheck equ 1 / ((KEPT_PARAS * 16 - STACK_BYTES) >= (imageEnd - $$ + 100h))
