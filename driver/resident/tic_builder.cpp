@@ -106,10 +106,15 @@ static_assert(offsetof(ControlBlock, leftPresses) == offsetof(ControlBlock, whee
 // the loop index kept in `scratch`; then, once the builder is initialised,
 // function 0Bh for the motion. The first call only empties the counters: what
 // they held is thrown away.
+//
+// The wheel is polled only where installation found the extension: a driver
+// without it takes FFFFh for its highest button, the middle one, and that
+// call would reset the middle presses before BX = 2 reads them. wheelCount
+// then keeps the 0 of installation.
 void pollMouse() {
     ControlBlock& block = controlBlock;
     const Registers& regs = block.mouseRegs;
-    for (block.scratch = -1; block.scratch <= 2; ++block.scratch) {
+    for (block.scratch = block.wheelPresent ? -1 : 0; block.scratch <= 2; ++block.scratch) {
         callMouseFunction(mouseButtonPresses, uint16_t(block.scratch));
         if (block.initialised) {
             pressCounters()[block.scratch + 1] = regs.bx;

@@ -43,6 +43,7 @@ void SimulatedMouse::move(int16_t dx, int16_t dy) {
 }
 
 void SimulatedMouse::reportWheel(bool present) {
+    wheelExtension_ = present;
     if (present)
         answerWheelQuery(0x574D, 0x0001);
     else
@@ -59,15 +60,13 @@ void SimulatedMouse::serve(Registers& regs) {
     calls_.push_back(MouseCall{regs.ax, regs.bx});
     switch (regs.ax) {
     case 0x05:
-        if (regs.bx == 0xFFFF) {
+        if (regs.bx == 0xFFFF && wheelExtension_) {
             regs.bx = uint16_t(wheel_);
             wheel_ = 0;
-        } else if (regs.bx < 3) {
-            uint16_t& count = presses_[regs.bx];
+        } else {
+            uint16_t& count = presses_[regs.bx < middleButton ? regs.bx : uint16_t(middleButton)];
             regs.bx = count;
             count = 0;
-        } else {
-            regs.bx = 0;
         }
         regs.ax = buttonsDown_;
         regs.cx = 0;

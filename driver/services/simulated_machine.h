@@ -60,10 +60,14 @@ struct MouseCall {
 // A scripted INT 33h driver. Presses, wheel steps and motion accumulate until
 // the call that reads them, which resets them, as a real driver's counters do:
 //   function 05h, BX = 0/1/2: BX = presses of that button, AX = buttons down;
-//   function 05h, BX = FFFFh: BX = wheel steps, AX = buttons down;
+//   function 05h, BX = FFFFh: with the wheel extension, BX = wheel steps and
+//   AX = buttons down; without it, as any BX above 2, the highest button's
+//   answer: the middle presses, which the call resets (DOSBox's own driver
+//   does so);
 //   function 0Bh: CX, DX = horizontal and vertical mickeys;
 //   function 11h: AX, CX as set by answerWheelQuery (default: registers left
 //   as they came, like a driver without the wheel extension).
+// The extension is there from reportWheel(true) to reportWheel(false).
 // Other functions are logged and change nothing.
 class SimulatedMouse {
 public:
@@ -86,6 +90,7 @@ private:
     int16_t wheel_ = 0;
     int16_t motionX_ = 0;
     int16_t motionY_ = 0;
+    bool wheelExtension_ = false;
     bool answersWheelQuery_ = false;
     uint16_t wheelQueryAx_ = 0;
     uint16_t wheelQueryCx_ = 0;

@@ -107,6 +107,7 @@ TEST_F(SimulatedMachineTest, ControlBlockIsReachedAtItsLinearAddress) {
 
 TEST_F(SimulatedMachineTest, MouseCountersAreResetByTheCallThatReadsThem) {
     SimulatedMouse& mouse = machine().mouse;
+    mouse.reportWheel(true);
     mouse.press(rightButton, 3);
     mouse.press(leftButton);
     mouse.hold(0x0004);
@@ -132,6 +133,16 @@ TEST_F(SimulatedMachineTest, MouseCountersAreResetByTheCallThatReadsThem) {
 
     EXPECT_EQ(mouse.calls().size(), 8u);
     EXPECT_EQ(mouse.calls()[2], (MouseCall{0x05, 1}));
+}
+
+TEST_F(SimulatedMachineTest, WithoutTheWheelExtensionTheWheelPollReadsTheMiddleButton) {
+    SimulatedMouse& mouse = machine().mouse;
+    mouse.turnWheel(3);
+    mouse.press(middleButton, 2);
+    EXPECT_EQ(mouseCall(0x05, 0xFFFF).bx, 2);
+    EXPECT_EQ(mouseCall(0x05, 2).bx, 0) << "the wheel poll has reset the middle presses";
+    mouse.reportWheel(true);
+    EXPECT_EQ(mouseCall(0x05, 0xFFFF).bx, 3);
 }
 
 TEST_F(SimulatedMachineTest, WheelQueryAnswersAsConfigured) {

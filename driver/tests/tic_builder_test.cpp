@@ -7,7 +7,9 @@ namespace {
 using HereticBuilder = TicFixture;
 using DoomBuilder = TicFixture;
 
-uint16_t buttons(const TicCommand& tic) { return tic.heretic.hereticButtons; }
+uint16_t buttons(const TicCommand& tic) {
+    return tic.heretic.hereticButtons;
+}
 
 // ---- First call ----------------------------------------------------------
 
@@ -40,8 +42,7 @@ TEST_F(HereticBuilder, FirstCallOnlyPreparesAndEmptiesTheCounters) {
     expected.scratch = controlBlock.scratch;
     EXPECT_EQ(std::memcmp(&controlBlock, &expected, sizeof expected), 0)
         << "wheel " << controlBlock.wheelCount << ", presses " << controlBlock.leftPresses << " "
-        << controlBlock.rightPresses << " " << controlBlock.middlePresses << ", buttons "
-        << controlBlock.buttonState;
+        << controlBlock.rightPresses << " " << controlBlock.middlePresses << ", buttons " << controlBlock.buttonState;
     const std::vector<MouseCall> onlyPresses = {{0x05, 0xFFFF}, {0x05, 0}, {0x05, 1}, {0x05, 2}};
     EXPECT_EQ(machine().mouse.calls(), onlyPresses);
     machine().mouse.clearCalls();
@@ -172,8 +173,8 @@ TEST_F(HereticBuilder, NonLinearLookFollowsItsTargetByTheLookStep) {
         int16_t dy;
         int16_t target;
         int16_t angle;
-    } const steps[] = {{100, -10, -10}, {10000, -110, -45}, {0, -110, -80}, {0, -110, -110},
-                       {-32768, 82, -75}, {0, 82, -40}};
+    } const steps[] = {{100, -10, -10}, {10000, -110, -45}, {0, -110, -80},
+                       {0, -110, -110}, {-32768, 82, -75},  {0, 82, -40}};
     for (const auto& s : steps) {
         const TicCommand command = tic(moved(0, s.dy));
         EXPECT_EQ(controlBlock.lookTarget, s.target) << "dy " << s.dy;
@@ -277,9 +278,8 @@ TEST_F(HereticBuilder, MiddleHoldRampTrailsTheCounterInFlightAndWeaponsModes) {
             ramps.push_back(tic(held).heretic.hereticHoldRamp);
         for (int call = 0; call < 9; ++call)
             ramps.push_back(tic().heretic.hereticHoldRamp);
-        const std::vector<int16_t> expected = {0,     -512,  -1024, -1536, -2048, -2560, -3072,
-                                               -3584, -4096, -4096, -4096, -3584, -3072, -2560,
-                                               -2048, -1536, -1024, -512,  0};
+        const std::vector<int16_t> expected = {0,     -512,  -1024, -1536, -2048, -2560, -3072, -3584, -4096, -4096,
+                                               -4096, -3584, -3072, -2560, -2048, -1536, -1024, -512,  0};
         EXPECT_EQ(ramps, expected) << (flight ? "flight" : "weapons");
         EXPECT_EQ(controlBlock.middleHoldCounter, 0);
         EXPECT_EQ(buttons(controlBlock.ticCommand) & middlePressBit, 0);
@@ -295,6 +295,55 @@ TEST_F(HereticBuilder, MiddleRampRunsWithoutAWheelAndInTestMode) {
     held.held = 0x0004;
     tic(held);
     EXPECT_EQ(tic(held).heretic.hereticHoldRamp, -512);
+}
+
+// ---- A mouse driver without the wheel extension ---------------------------
+
+// Such a driver takes the wheel poll's FFFFh for its highest button, the
+// middle one, and resets that button's presses.
+class WithoutWheelExtension : public TicFixture {
+protected:
+    void SetUp() override {
+        TicFixture::SetUp();
+        controlBlock.wheelPresent = 0;
+        machine().mouse.reportWheel(false);
+    }
+};
+
+TEST_F(WithoutWheelExtension, NoCallAsksForTheWheel) {
+    machine().mouse.press(middleButton);
+    buildTicCommand();
+    const std::vector<MouseCall> onlyButtons = {{0x05, 0}, {0x05, 1}, {0x05, 2}};
+    EXPECT_EQ(machine().mouse.calls(), onlyButtons);
+    machine().mouse.clearCalls();
+    // The press before the first call was emptied by BX = 2 alone; later
+    // calls poll the three buttons and the motion.
+    EXPECT_EQ(buttons(tic()), 0);
+    EXPECT_EQ(controlBlock.wheelCount, 0);
+}
+
+TEST_F(WithoutWheelExtension, MiddlePressReachesTheGame) {
+    struct {
+        const char* name;
+        bool doom;
+        uint16_t buttons;  // the button field of the mode's layout
+        int8_t weaponIndex;
+    } const cases[] = {
+        {"Heretic", false, middlePressBit, 1},
+        {"Doom", true, doomWeaponSelectBit | 2 << doomWeaponIndexShift, 2},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        if (c.doom)
+            doomMode();
+        start();
+        MouseInput in;
+        in.middle = 1;
+        const TicCommand command = tic(in);
+        EXPECT_EQ(c.doom ? command.doom.doomButtons : buttons(command), c.buttons) << c.name;
+        EXPECT_EQ(controlBlock.middlePresses, 1) << c.name;
+        EXPECT_EQ(controlBlock.weaponIndex, c.weaponIndex) << c.name;
+    }
 }
 
 // ---- Right-button bursts --------------------------------------------------

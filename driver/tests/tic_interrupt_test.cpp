@@ -80,10 +80,11 @@ TEST_F(Handshake, EveryStateIsAnsweredAfterTheBuilderRan) {
         EXPECT_EQ(std::memcmp(&after, &expected, sizeof expected), 0) << c.name;
         EXPECT_EQ(after.ticCommand.heretic.hereticHorizontal, -80) << c.name;
 
-        const std::vector<MouseCall> polled = {{0x05, 0xFFFF}, {0x05, 0}, {0x05, 1}, {0x05, 2}, {0x0B, 0}};
-        EXPECT_EQ(machine().mouse.calls(), polled) << c.name;
-        const std::vector<uint16_t> dos =
-            c.removes ? std::vector<uint16_t>{0x2560, 0x4900} : std::vector<uint16_t>{};
+        {
+            SCOPED_TRACE(c.name);
+            expectMousePolled();
+        }
+        const std::vector<uint16_t> dos = c.removes ? std::vector<uint16_t>{0x2560, 0x4900} : std::vector<uint16_t>{};
         EXPECT_EQ(machine().dosCalls(), dos) << c.name << ": DOS is called only to remove";
         EXPECT_TRUE(machine().faults().empty()) << c.name << ": " << machine().faults().front();
     }

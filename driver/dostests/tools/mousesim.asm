@@ -10,10 +10,12 @@
 ; (wheel movement, press counts of the three buttons, the buttons held down
 ; now as a bit set, motion in mickeys); '#' starts a comment up to the line end.
 ;
-; A tic begins with function 05h BX=FFFFh, the wheel poll that a tic's polling
-; makes first: that call moves on to the next step, adding its counts to the
-; counters; every read returns a counter and resets it. After the last step
-; the buttons read as released and nothing is added any more.
+; A tic begins with its first poll: function 05h BX=FFFFh, the wheel poll,
+; where the driver asks for the wheel, else 05h BX=0 (a BX=0 right after the
+; wheel poll belongs to that tic). That call moves on to the next step, adding
+; its counts to the counters; every read returns a counter and resets it.
+; After the last step the buttons read as released and nothing is added any
+; more.
 ;
 ; The trace holds one character per call: W (05h, BX=FFFFh), 0 1 2 (05h for
 ; that button), B (05h, another BX), M (0Bh), Q (11h), ? (anything else).
@@ -43,14 +45,45 @@ motionX     dw 0
 motionY     dw 0
 traceLen    dw 0
 savedSI     dw 0
+lastCall    db 0                ; trace character of the previous call
 
 %macro TRACE 1
+        mov     byte [cs:lastCall], %1
         mov     si, [cs:traceLen]
         cmp     si, TRACE_MAX
         jae     %%full
         mov     byte [cs:traceBuf+si], %1
         inc     word [cs:traceLen]
 %%full:
+%endmacro
+
+; The next script step's counts added to the counters, its buttons held; past
+; the last step, the buttons released. Changes AX and SI. (A macro, not a
+; subroutine: the handler pushes nothing.)
+%macro NEXT_STEP 0
+        mov     si, [cs:stepIndex]
+        cmp     si, [cs:stepCount]
+        jae     %%scriptOver
+        inc     word [cs:stepIndex]
+        imul    si, si, STEP_BYTES
+        mov     ax, [cs:steps+si]
+        add     [cs:wheelAcc], ax
+        mov     ax, [cs:steps+si+2]
+        add     [cs:pressAcc], ax
+        mov     ax, [cs:steps+si+4]
+        add     [cs:pressAcc+2], ax
+        mov     ax, [cs:steps+si+6]
+        add     [cs:pressAcc+4], ax
+        mov     ax, [cs:steps+si+8]
+        mov     [cs:buttons], ax
+        mov     ax, [cs:steps+si+10]
+        add     [cs:motionX], ax
+        mov     ax, [cs:steps+si+12]
+        add     [cs:motionY], ax
+        jmp     %%stepped
+%%scriptOver:
+        mov     word [cs:buttons], 0
+%%stepped:
 %endmacro
 
 mouseHandler:
@@ -93,6 +126,12 @@ mouseHandler:
         je      .wheelPoll
         cmp     bx, 2
         ja      .otherButton
+        test    bx, bx
+        jnz     .button
+        cmp     byte [cs:lastCall], 'W'
+        je      .button
+        NEXT_STEP                       ; a tic without the wheel poll
+.button:
         add     bl, '0'
         TRACE   bl
         sub     bl, '0'
@@ -108,29 +147,7 @@ mouseHandler:
 
 .wheelPoll:
         TRACE   'W'
-        mov     si, [cs:stepIndex]
-        cmp     si, [cs:stepCount]
-        jae     .scriptOver
-        inc     word [cs:stepIndex]
-        imul    si, si, STEP_BYTES
-        mov     ax, [cs:steps+si]
-        add     [cs:wheelAcc], ax
-        mov     ax, [cs:steps+si+2]
-        add     [cs:pressAcc], ax
-        mov     ax, [cs:steps+si+4]
-        add     [cs:pressAcc+2], ax
-        mov     ax, [cs:steps+si+6]
-        add     [cs:pressAcc+4], ax
-        mov     ax, [cs:steps+si+8]
-        mov     [cs:buttons], ax
-        mov     ax, [cs:steps+si+10]
-        add     [cs:motionX], ax
-        mov     ax, [cs:steps+si+12]
-        add     [cs:motionY], ax
-        jmp     .wheelOut
-.scriptOver:
-        mov     word [cs:buttons], 0
-.wheelOut:
+        NEXT_STEP
         xor     bx, bx
         xchg    bx, [cs:wheelAcc]
 .buttonsOut:
@@ -231,6 +248,7 @@ transient:
         mov     [es:motionX], ax
         mov     [es:motionY], ax
         mov     [es:traceLen], ax
+        mov     [es:lastCall], al
         mov     al, [optWheel]
         mov     [es:wheelFlag], al
 
