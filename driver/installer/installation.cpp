@@ -101,19 +101,13 @@ void printDriverBanner(uint16_t vector, uint8_t removal, uint8_t quiet) {
     printf("Vector 0x%x\n", static_cast<unsigned>(vector));
 }
 
-const char* programBaseName(char** arguments) {
-    const char* path = arguments[0] != nullptr ? arguments[0] : "";
-    const char* name = path;
-    for (const char* c = path; *c != '\0'; ++c)
-        if (*c == '\\' || *c == '/')
-            name = c + 1;
-    return name;
-}
-
 uint8_t writeKillBatch(char** arguments, int32_t blockAddress) {
+    // The program as DOS gave its path: KILLTSR.BAT is run from the folder it
+    // is written in, which is seldom the program's own.
+    const char* program = arguments[0] != nullptr ? arguments[0] : "";
     FILE* batch = fopen("KILLTSR.BAT", "wt");
-    bool written = batch != nullptr && fprintf(batch, "@ECHO OFF\n%s /u %ld\n", programBaseName(arguments),
-                                               static_cast<long>(blockAddress)) > 0;
+    bool written =
+        batch != nullptr && fprintf(batch, "@ECHO OFF\n%s /u %ld\n", program, static_cast<long>(blockAddress)) > 0;
     if (batch != nullptr && fclose(batch) != 0)
         written = false;
     if (!written)

@@ -26,10 +26,9 @@ uint8_t probeWheel();
 // "Initializing"/"Removing" and the vector line, unless `quiet`.
 void printDriverBanner(uint16_t vector, uint8_t removal, uint8_t quiet);
 
-// The part of argument 0 after its last backslash or slash.
-const char* programBaseName(char** arguments);
-// Writes KILLTSR.BAT, which removes the driver at `blockAddress`; 0 when the
-// file could not be created or written, after one line on standard error.
+// Writes KILLTSR.BAT, which removes the driver at `blockAddress` by running
+// argument 0, the program's path as DOS gave it; 0 when the file could not be
+// created or written, after one line on standard error.
 uint8_t writeKillBatch(char** arguments, int32_t blockAddress);
 
 // Paragraphs from the program segment prefix up to and including the

@@ -99,7 +99,7 @@ TEST_P(Install, PrintsTheConsoleTextsAndGoesResident) {
         expected += heretic;
     EXPECT_EQ(run.output, withBlock(expected, *block));
     if (std::string(GetParam().arguments).find("-k") != std::string::npos) {
-        EXPECT_EQ(text("K.BAT"), withBlock("@ECHO OFF\r\nWHLDRV.COM /u {A}\r\n", *block));
+        EXPECT_EQ(text("K.BAT"), withBlock("@ECHO OFF\r\nC:\\WHLDRV.COM /u {A}\r\n", *block));
     }
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.result.exitCode, 0);

@@ -1,5 +1,6 @@
-// Removing WHLDRV in DOSBox: through KILLTSR.BAT, through -u and the printed
-// address (also in response mode), one of two copies, and twenty install and
+// Removing WHLDRV in DOSBox: through KILLTSR.BAT (also one written in another
+// folder than the program's own), through -u and the printed address (also in
+// response mode), one of two copies, and twenty install and
 // removal cycles. Afterwards the vector holds 0000:0000 again and the largest
 // free memory block is exactly what it was before the install.
 #include "dosbox_suite.h"
@@ -25,6 +26,17 @@ struct RemovalScenarios {
         addRun(session, ProgramRun{"KU"}, "Z:\\COMMAND.COM", {"/C", "KILLTSR.BAT"});
         session.addCommand("FREEMEM.COM > KFREE2.OUT");
         session.addCommand("VECTORS.COM > KVEC.OUT");
+
+        // KILLTSR.BAT in the game's folder, the driver started by its path
+        // from a folder of its own
+        session.copyFile(WHLDRV_COM, "BIN\\WHLDRV.COM");
+        session.writeFile("GAME\\GAME.TXT", "");
+        session.addCommand("CD GAME");
+        addRun(session, ProgramRun{"\\PI"}, "C:\\BIN\\WHLDRV.COM", {"-k"});
+        addRun(session, ProgramRun{"\\PU"}, "Z:\\COMMAND.COM", {"/C", "KILLTSR"});
+        session.addCommand("CD \\");
+        session.addCommand("FREEMEM.COM > PFREE.OUT");
+        session.addCommand("VECTORS.COM > PVEC.OUT");
 
         // -u and the address
         addRun(session, ProgramRun{"UI"}, "WHLDRV.COM", {});
@@ -75,6 +87,15 @@ TEST_F(Removal, ThroughKillBatch) {
     EXPECT_EQ(removal.error, "");
     EXPECT_EQ(removal.result.exitCode, 0);
     expectFreed("KVEC.OUT", "KFREE2.OUT");
+}
+
+TEST_F(Removal, ThroughKillBatchInAnotherFolder) {
+    EXPECT_EQ(file("GAME\\KILLTSR.BAT"),
+              "@ECHO OFF\r\nC:\\BIN\\WHLDRV.COM /u " + findGameAddress(file("PI.OUT")) + "\r\n");
+    RunStreams removal = readRun(session(), ProgramRun{"PU"});
+    EXPECT_EQ(removal.output, removedText);
+    EXPECT_EQ(removal.error, "");
+    expectFreed("PVEC.OUT", "PFREE.OUT");
 }
 
 TEST_F(Removal, ThroughTheAddress) {

@@ -46,7 +46,7 @@ TEST_F(Response, HereticFileHoldsTheEchoThenTheTwoParameterLines) {
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.result.exitCode, 0);
     EXPECT_EQ(run.result.ending, "resident");
-    EXPECT_EQ(file("RHK.BAT"), "@ECHO OFF\r\nWHLDRV.COM /u " + address + "\r\n");
+    EXPECT_EQ(file("RHK.BAT"), "@ECHO OFF\r\nC:\\WHLDRV.COM /u " + address + "\r\n");
 }
 
 TEST_F(Response, DoomFileNamesTheControlParameter) {

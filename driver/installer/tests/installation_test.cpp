@@ -242,7 +242,9 @@ TEST(InstallDriver, FailureTable)
     }
 }
 
-TEST(InstallDriver, KillBatchNamesTheProgramAndTheBlock)
+// KILLTSR.BAT starts the program again by the path DOS gave it, so that it
+// works from the folder it was written in; a bare name stays bare.
+TEST(InstallDriver, KillBatchRunsTheProgramByItsPath)
 {
     struct Case {
         Arguments arguments;
@@ -252,10 +254,10 @@ TEST(InstallDriver, KillBatchNamesTheProgramAndTheBlock)
     };
     const std::string launch = std::string(addressLines) + "HERETIC -nomouse -externdriver 131328\n";
     std::vector<Case> cases = {
-        {{"C:\\GAMES\\WHLDRV.EXE", "-k"}, 0, "@ECHO OFF\nWHLDRV.EXE /u 131328\n",
+        {{"C:\\BIN\\WHLDRV.COM", "-k"}, 0, "@ECHO OFF\nC:\\BIN\\WHLDRV.COM /u 131328\n",
          "Initializing Driver\nVector 0x60\nSensitivity: 10.\n" + launch +
              "then run KILLTSR to remove driver.\n"},
-        {{"C:/TOOLS/DRV/WHLDRV.COM", "/K"}, 0, "@ECHO OFF\nWHLDRV.COM /u 131328\n",
+        {{"C:/TOOLS/DRV/WHLDRV.COM", "/K"}, 0, "@ECHO OFF\nC:/TOOLS/DRV/WHLDRV.COM /u 131328\n",
          "Initializing Driver\nVector 0x60\nSensitivity: 10.\n" + launch +
              "then run KILLTSR to remove driver.\n"},
         {{"WHLDRV", "-k", "-d"}, 1, "@ECHO OFF\nWHLDRV /u 131328\n", "-nomouse\n-control 131328\n"},
@@ -385,28 +387,6 @@ TEST(PrintDriverBanner, Texts)
                        folder);
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, "");
-    }
-}
-
-TEST(ProgramBaseName, PartAfterTheLastSeparator)
-{
-    struct Case {
-        const char* path;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"C:\\GAMES\\WHLDRV.EXE", "WHLDRV.EXE"},
-        {"C:/GAMES/WHLDRV.COM", "WHLDRV.COM"},
-        {"A:\\B/C\\D.COM", "D.COM"},
-        {"C:WHLDRV.COM", "C:WHLDRV.COM"},
-        {"WHLDRV", "WHLDRV"},
-        {"C:\\GAMES\\", ""},
-        {"", ""},
-        {nullptr, ""},
-    };
-    for (const Case& c : cases) {
-        char* arguments[] = {const_cast<char*>(c.path), nullptr};
-        EXPECT_STREQ(programBaseName(arguments), c.expected) << (c.path ? c.path : "(null)");
     }
 }
 
