@@ -22,6 +22,31 @@ FarPointer farAddressOf(int32_t blockAddress) {
     return FarPointer{static_cast<uint16_t>(linear & 0xF), static_cast<uint16_t>(linear >> 4)};
 }
 
+int32_t linearOf(FarPointer address) {
+    return int32_t(address.segment) * 16 + address.offset;
+}
+
+// The vector must lead to the resident entry of the copy whose block lies at
+// `block`, and to nothing else: a freed block can still read as a driver's
+// while another program, or nothing, holds the vector. Code and block are one
+// image, so that entry lies as far before its block as this program's own
+// entry lies before its own block, and it begins with the same bytes. Reads
+// only: the other program's memory and state stay as they are.
+bool vectorLeadsToTheEntryOf(FarPointer block, uint16_t vector) {
+    const FarPointer handler = getInterruptVector(static_cast<uint8_t>(vector));
+    const FarPointer ownEntry = ticEntryAddress();
+    const int32_t ownDistance = linearOf(FarPointer{dataOffsetOf(&controlBlock), dataSegment()}) - linearOf(ownEntry);
+    if (linearOf(block) - linearOf(handler) != ownDistance)
+        return false;
+    // Beyond the register saves that any handler may begin with.
+    const uint16_t comparedBytes = 32;
+    uint8_t handlerCode[comparedBytes];
+    uint8_t ownCode[comparedBytes];
+    copyFromFar(handler, handlerCode, comparedBytes);
+    copyFromFar(ownEntry, ownCode, comparedBytes);
+    return memcmp(handlerCode, ownCode, comparedBytes) == 0;
+}
+
 }  // namespace
 
 void runUninstallClient(const DriverOptions& options) {
@@ -33,9 +58,7 @@ void runUninstallClient(const DriverOptions& options) {
     if (memcmp(controlBlock.signature, CONTROL_BLOCK_SIGNATURE, signatureCompareLength) != 0)
         backOut();
     const uint16_t vector = controlBlock.vector;
-    // A removed driver's block can still read as one; its vector then holds
-    // 0000:0000, and invoking that would run the machine's vector table.
-    if (!isDriverVector(vector) || isVectorFree(vector))
+    if (!isDriverVector(vector) || !vectorLeadsToTheEntryOf(block, vector))
         backOut();
     printDriverBanner(vector, 1, options.responseMode);
 

@@ -112,6 +112,9 @@ void SimulatedMachine::reset() {
         writeByte(uint32_t(environmentSegment) * 16 + i, uint8_t(environment[i]));
 
     mapObject(&controlBlock, sizeof controlBlock, controlBlockOffset);
+    const uint32_t entry = linearOf(ticEntryAddress());
+    for (uint16_t i = 0; i < ticEntryCodeSize; ++i)
+        writeByte(entry + i, uint8_t(0x66 + 37 * i));
 }
 
 FarPointer SimulatedMachine::vector(uint8_t number) const {

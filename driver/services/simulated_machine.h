@@ -15,7 +15,9 @@
 //   EXPECT_TRUE(machine().faults().empty());     // no call went astray
 //
 // Memory: a 1 MiB image reached by copyFromFar/copyToFar. The interrupt vector
-// table lies at 0000:0000 in it. The program segment prefix is at
+// table lies at 0000:0000 in it. At ticEntryAddress() lie ticEntryCodeSize
+// bytes that stand for the entry's code: a copy of the driver elsewhere has
+// the same bytes, another program other ones. The program segment prefix is at
 // programSegment, which is also dataSegment(); its word at 2Ch names the
 // environment block. Host objects can be mapped into the data segment (the
 // control block is mapped at controlBlockOffset by reset()), so that a far
@@ -103,6 +105,7 @@ public:
     static constexpr uint16_t environmentSegment = 0x1F00;
     static constexpr uint16_t controlBlockOffset = 0x0100;
     static constexpr uint16_t ticEntryOffset = 0x0180;
+    static constexpr uint16_t ticEntryCodeSize = 64;
 
     SimulatedMachine() { reset(); }
     void reset();

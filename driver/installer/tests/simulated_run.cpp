@@ -87,12 +87,28 @@ std::string takeSnapshot()
 
 } // namespace
 
+FarPointer standInEntry(const ResidentStandIn& standIn)
+{
+    const uint32_t linear = uint32_t(standIn.address) + SimulatedMachine::ticEntryOffset -
+                            SimulatedMachine::controlBlockOffset;
+    return FarPointer{uint16_t(linear & 0xF), uint16_t(linear >> 4)};
+}
+
+void copyEntryCode(FarPointer at)
+{
+    const FarPointer own = ticEntryAddress();
+    for (uint16_t i = 0; i < SimulatedMachine::ticEntryCodeSize; ++i)
+        machine().writeByte(uint32_t(at.segment) * 16 + at.offset + i,
+                            machine().readByte(uint32_t(own.segment) * 16 + own.offset + i));
+}
+
 void placeResidentStandIn(const ResidentStandIn& standIn, const ControlBlock& block)
 {
     standInPlace = standIn;
     standInCalls = 0;
     writeBlockAt(standIn.address, block);
-    const FarPointer entry{0x0040, uint16_t(uint32_t(standIn.address) >> 4)};
+    const FarPointer entry = standInEntry(standIn);
+    copyEntryCode(entry);
     machine().setVector(uint8_t(standIn.vector), entry);
     machine().installHandler(entry, answerHandshake);
 }

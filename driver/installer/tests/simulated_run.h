@@ -23,8 +23,14 @@ struct ResidentStandIn {
     uint16_t vector = 0x63;
     bool acknowledges = true;
 };
-// Writes `block` at the stand-in's address and hooks its vector.
+// Writes `block` at the stand-in's address, the driver's entry code at
+// standInEntry, and hooks its vector there.
 void placeResidentStandIn(const ResidentStandIn& standIn, const ControlBlock& block);
+// Where a copy of the driver with its block at the stand-in's address has its
+// entry: placed from the block as the simulated driver's own entry is.
+FarPointer standInEntry(const ResidentStandIn& standIn);
+// Writes the simulated driver's entry code at `at`.
+void copyEntryCode(FarPointer at);
 
 struct MachineSnapshot {
     ControlBlock block;                 // the installer's own block object

@@ -72,6 +72,15 @@ TEST(RunUninstallClient, RemovesALoadedDriver)
     }
 }
 
+// The driver at the address has gone, its block survives in freed memory,
+// and another program with its handler at `handler` took its vector: a call
+// of that handler is a fault.
+void otherProgramTakesTheVector(const ResidentStandIn& standIn, FarPointer handler)
+{
+    machine().setVector(uint8_t(standIn.vector), handler);
+    machine().installHandler(handler, [](Registers&) { machine().fault("the other program was called"); });
+}
+
 // Every refusal before the first write: one line on standard error, no
 // banner, and the memory at the address is left exactly as it was.
 TEST(RunUninstallClient, RefusesWhatIsNoLoadedDriver)
@@ -80,21 +89,37 @@ TEST(RunUninstallClient, RefusesWhatIsNoLoadedDriver)
         const char* name;
         std::vector<std::string> addressArguments;
         std::function<void(ControlBlock&)> spoil;
-        bool vectorCleared;
+        std::function<void(const ResidentStandIn&)> afterwards; // what became of the driver
     };
     const ResidentStandIn standIn;
     const std::string at = address(standIn.address);
+    const FarPointer elsewhere{0x0180, 0x5000};
     const std::vector<Case> cases = {
-        {"no address", {"-u"}, nullptr, false},
-        {"address that is no number", {"-u", "C000:0005"}, nullptr, false},
-        {"address 0", {"-u0"}, nullptr, false},
-        {"no block at the address", {"-u", address(standIn.address + 0x100)}, nullptr, false},
-        {"signature differs in its eighth byte", {"-u", at}, [](auto& b) { b.signature[7] = '3'; }, false},
-        {"signature differs in its first byte", {"-u", at}, [](auto& b) { b.signature[0] = 'w'; }, false},
-        {"vector below the range", {"-u", at}, [](auto& b) { b.vector = 0x5F; }, false},
-        {"vector above the range", {"-u", at}, [](auto& b) { b.vector = 0x68; }, false},
-        {"vector with a high byte", {"-u", at}, [](auto& b) { b.vector = 0x0163; }, false},
-        {"a removed driver's vector holds 0000:0000", {"-u", at}, nullptr, true},
+        {"no address", {"-u"}, nullptr, nullptr},
+        {"address that is no number", {"-u", "C000:0005"}, nullptr, nullptr},
+        {"address 0", {"-u0"}, nullptr, nullptr},
+        {"no block at the address", {"-u", address(standIn.address + 0x100)}, nullptr, nullptr},
+        {"signature differs in its eighth byte", {"-u", at}, [](auto& b) { b.signature[7] = '3'; }, nullptr},
+        {"signature differs in its first byte", {"-u", at}, [](auto& b) { b.signature[0] = 'w'; }, nullptr},
+        {"vector below the range", {"-u", at}, [](auto& b) { b.vector = 0x5F; }, nullptr},
+        {"vector above the range", {"-u", at}, [](auto& b) { b.vector = 0x68; }, nullptr},
+        {"vector with a high byte", {"-u", at}, [](auto& b) { b.vector = 0x0163; }, nullptr},
+        {"a removed driver's vector holds 0000:0000", {"-u", at}, nullptr,
+         [](const ResidentStandIn& s) { machine().setVector(uint8_t(s.vector), FarPointer{0, 0}); }},
+        {"another program elsewhere took the vector", {"-u", at}, nullptr,
+         [&](const ResidentStandIn& s) { otherProgramTakesTheVector(s, elsewhere); }},
+        {"another program where the driver was, its handler in the entry's place", {"-u", at}, nullptr,
+         [](const ResidentStandIn& s) {
+             const FarPointer entry = standInEntry(s);
+             for (uint16_t i = 0; i < SimulatedMachine::ticEntryCodeSize; ++i)
+                 machine().writeByte(uint32_t(entry.segment) * 16 + entry.offset + i, uint8_t(i));
+             otherProgramTakesTheVector(s, entry);
+         }},
+        {"another copy of the driver elsewhere took the vector", {"-u", at}, nullptr,
+         [&](const ResidentStandIn& s) {
+             copyEntryCode(elsewhere);
+             otherProgramTakesTheVector(s, elsewhere);
+         }},
     };
     for (const Case& c : cases) {
         for (uint8_t responseMode : {0, 1}) {
@@ -102,8 +127,8 @@ TEST(RunUninstallClient, RefusesWhatIsNoLoadedDriver)
             if (c.spoil)
                 c.spoil(block);
             setUpMachine(standIn, block);
-            if (c.vectorCleared)
-                machine().setVector(0x63, FarPointer{0, 0});
+            if (c.afterwards)
+                c.afterwards(standIn);
             std::vector<std::string> words{"W"};
             words.insert(words.end(), c.addressArguments.begin(), c.addressArguments.end());
             TemporaryFolder folder;
@@ -115,6 +140,9 @@ TEST(RunUninstallClient, RefusesWhatIsNoLoadedDriver)
             EXPECT_EQ(run.machine.standInCalls, 0) << c.name;
             EXPECT_TRUE(sameBytes(run.machine.standInBlock, block)) << c.name;
             EXPECT_EQ(run.machine.faultCount, 0) << c.name;
+            const std::vector<uint16_t> dos = run.machine.dosCallList();
+            EXPECT_TRUE(dos.empty() || dos == std::vector<uint16_t>{uint16_t(0x3500 | standIn.vector)})
+                << c.name << ": at most a look at the vector";
         }
     }
 }
