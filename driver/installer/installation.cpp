@@ -15,6 +15,7 @@ const uint16_t wheelQueryFunction = 0x0011;
 const uint16_t wheelQueryAnswer = 0x574D;
 const uint16_t environmentWordOffset = 0x2C;
 const uint16_t blockLastByte = sizeof(ControlBlock) - 1;
+const uint8_t iretInstruction = 0xCF;
 
 // Kept out of the stack: callInterrupt wants its record in the data segment.
 Registers installerRegisters;
@@ -87,6 +88,15 @@ uint8_t isVectorFree(uint16_t vector) {
     return stored.segment == 0 && stored.offset == 0;
 }
 
+uint8_t isMouseDriverPresent() {
+    const FarPointer handler = getInterruptVector(mouseInterruptNumber);
+    if (handler.segment == 0 && handler.offset == 0)
+        return 0;
+    uint8_t firstByte = 0;
+    copyFromFar(handler, &firstByte, sizeof firstByte);
+    return firstByte != iretInstruction;
+}
+
 uint8_t probeWheel() {
     memset(&installerRegisters, 0, sizeof installerRegisters);
     installerRegisters.ax = wheelQueryFunction;
@@ -148,6 +158,12 @@ void installDriver(DriverOptions& options, char** arguments) {
     printDriverBanner(options.vector, 0, options.responseMode);
     if (!isVectorFree(options.vector)) {
         fprintf(stderr, "Vector 0x%x not free\n", static_cast<unsigned>(options.vector));
+        exit(0);
+    }
+    // Before the first INT 33h call: without a driver the probe would jump
+    // into the vector table, or read its own registers back from a bare IRET.
+    if (!isMouseDriverPresent()) {
+        fputs("No mouse driver found\n", stderr);
         exit(0);
     }
 

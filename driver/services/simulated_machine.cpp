@@ -16,6 +16,7 @@ const uint16_t invalidBlockError = 9;
 // taken.
 const FarPointer dosEntry = {0x1460, 0x0070};
 const FarPointer mouseEntry = {0x0200, 0xC800};
+const uint8_t iretInstruction = 0xCF;
 
 uint32_t linearOf(FarPointer address) {
     return (uint32_t(address.segment) * 16 + address.offset) & (memorySize - 1);
@@ -218,11 +219,11 @@ void SimulatedMachine::interrupt(uint8_t number, Registers& regs) {
         serveDos(regs);
         return;
     }
-    if (number == mouseInterruptNumber) {
+    const FarPointer target = vector(number);
+    if (number == mouseInterruptNumber && sameAddress(target, mouseEntry)) {
         mouse.serve(regs);
         return;
     }
-    const FarPointer target = vector(number);
     if (sameAddress(target, ticEntryAddress())) {
         handleTicInterrupt();
         return;
@@ -232,6 +233,8 @@ void SimulatedMachine::interrupt(uint8_t number, Registers& regs) {
         handler->second(regs);
         return;
     }
+    if (readByte(linearOf(target)) == iretInstruction)
+        return;  // the registers come back as they went in
     fault("INT " + hex(number) + " invoked with vector " + hex(target.segment) + ":" + hex(target.offset));
 }
 

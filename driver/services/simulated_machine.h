@@ -29,11 +29,13 @@
 // SimulatedStayResident. Any other function is a fault. Once programSegment
 // is freed, the mapped objects are DOS's: callInterrupt storing results into a
 // record among them is a fault.
-// INT 33h: see SimulatedMouse. Every call is logged.
+// INT 33h: see SimulatedMouse, while vector 33h holds the address reset()
+// put there. Every call is logged.
 // Any other interrupt goes through the vector table: the address
 // ticEntryAddress() runs handleTicInterrupt(), an address given to
-// installHandler() runs that host routine, and anything else (0000:0000
-// included) is recorded as a fault and returns at once.
+// installHandler() runs that host routine, an IRET instruction (CFh) returns
+// the registers as they came, and anything else (0000:0000 included) is
+// recorded as a fault and returns at once.
 #pragma once
 #include <stdint.h>
 

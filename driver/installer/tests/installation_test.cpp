@@ -193,6 +193,23 @@ TEST(InstallDriver, GivenVectorIsUsedEvenWhenLowerOnesAreFree)
     EXPECT_TRUE(sameAddress(run.machine.driverVectors[0], FarPointer{0, 0}));
 }
 
+// What vector 33h leads to.
+enum class MouseVector { driver, zero, bareIret };
+
+// Points vector 33h where `mouse` says. Behind the bare IRET lies a routine
+// that records a fault: the IRET is there to be seen, not called.
+void setMouseVector(MouseVector mouse)
+{
+    const FarPointer biosIret{0xFF53, 0xF000};
+    if (mouse == MouseVector::zero)
+        machine().setVector(0x33, FarPointer{0, 0});
+    if (mouse == MouseVector::bareIret) {
+        machine().writeByte(uint32_t(biosIret.segment) * 16 + biosIret.offset, 0xCF);
+        machine().setVector(0x33, biosIret);
+        machine().installHandler(biosIret, [](Registers&) { machine().fault("INT 33h called without a driver"); });
+    }
+}
+
 // Every failed installation ends with exit code 0, its one line on standard
 // error (in response mode too), and leaves block, vectors and memory alone.
 TEST(InstallDriver, FailureTable)
@@ -204,6 +221,7 @@ TEST(InstallDriver, FailureTable)
         uint8_t responseMode;
         std::string out;
         std::string err;
+        MouseVector mouse = MouseVector::driver;
     };
     const std::vector<uint8_t> all = {0x60, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66, 0x67};
     std::vector<FailureCase> cases = {
@@ -221,9 +239,18 @@ TEST(InstallDriver, FailureTable)
         {"vector not free", {"W", "-v0x60"}, {0x60}, 0, "Initializing Driver\nVector 0x60\n",
          "Vector 0x60 not free\n"},
         {"vector not free in response mode", {"W", "-v0x65"}, {0x65}, 1, "", "Vector 0x65 not free\n"},
+        {"no mouse driver: vector 33h holds 0000:0000", {"W", "-k"}, {}, 0, "Initializing Driver\nVector 0x60\n",
+         "No mouse driver found\n", MouseVector::zero},
+        {"no mouse driver: vector 33h leads to a bare IRET", {"W", "-f"}, {}, 0,
+         "Initializing Driver\nVector 0x60\n", "No mouse driver found\n", MouseVector::bareIret},
+        {"no mouse driver in response mode", {"W", "-k"}, {}, 1, "", "No mouse driver found\n",
+         MouseVector::bareIret},
+        {"a taken vector is named before a missing mouse driver", {"W", "-v0x61"}, {0x61}, 0,
+         "Initializing Driver\nVector 0x61\n", "Vector 0x61 not free\n", MouseVector::zero},
     };
     for (FailureCase& c : cases) {
         setUpMachine(true, c.occupied);
+        setMouseVector(c.mouse);
         FarPointer before[8];
         for (uint8_t i = 0; i < 8; ++i)
             before[i] = machine().vector(uint8_t(0x60 + i));
@@ -239,6 +266,8 @@ TEST(InstallDriver, FailureTable)
             EXPECT_TRUE(sameAddress(run.machine.driverVectors[i], before[i])) << c.name << " " << int(i);
         EXPECT_EQ(run.machine.freedCount, 0) << c.name;
         EXPECT_EQ(run.machine.closedStreams, 0) << c.name;
+        EXPECT_EQ(run.machine.faultCount, 0) << c.name;
+        EXPECT_FALSE(folder.exists("KILLTSR.BAT")) << c.name;
     }
 }
 
