@@ -8,6 +8,7 @@
 #include "end_program.h"
 #include "exit_codes.h"
 #include "patch_applier.h"
+#include "same_file.h"
 #include "stream_buffer.h"
 
 namespace {
@@ -78,6 +79,26 @@ void closeInput(FILE* stream) {
         fclose(stream);
 }
 
+// An output opened for writing is emptied at once: if it is one of the
+// inputs, the patch would be applied to a file that no longer holds its data.
+// The standard streams are never compared: "-" names no file.
+const char* inputBehindOutput(const char* originalName, const char* patchName, const char* outputName) {
+    if (isStandardName(outputName))
+        return nullptr;
+    if (!isStandardName(originalName) && namesSameFile(originalName, outputName))
+        return "Output file is the original file; nothing written.\n";
+    if (!isStandardName(patchName) && namesSameFile(patchName, outputName))
+        return "Output file is the patch file; nothing written.\n";
+    return nullptr;
+}
+
+[[noreturn]] void refuseOutput(const char* message, FILE* original, FILE* patch) {
+    fputs(message, messageStream);
+    closeInput(original);
+    closeInput(patch);
+    endProgram(exitOutputNotOpened);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -124,13 +145,11 @@ int main(int argc, char* argv[]) {
         closeInput(original);
         endProgram(exitPatchNotOpened);
     }
+    if (const char* refusal = inputBehindOutput(names[0], names[1], outputName))
+        refuseOutput(refusal, original, patch);
     FILE* output = openForWriting(outputName);
-    if (output == nullptr) {
-        fputs("Could not open output file for writing.\n", messageStream);
-        closeInput(original);
-        closeInput(patch);
-        endProgram(exitOutputNotOpened);
-    }
+    if (output == nullptr)
+        refuseOutput("Could not open output file for writing.\n", original, patch);
 
     applyPatch(original, patch, output);
     closeInput(original);

@@ -13,11 +13,28 @@
 
 namespace {
 
+// Other names DOS gives the files of a case; {dir} stands for the case's
+// folder. (DOSBox's SUBST mounts the host folder a second time, so DOS sees
+// two drives there, not one drive under two names: no case for it here.)
+std::vector<MenderCase> dosNameCases() {
+    auto refused = [](const char* name, std::vector<std::string> args, const std::string& message) {
+        return MenderCase{name, sampleOriginal, samplePatch, std::move(args), 5, std::nullopt, "", message};
+    };
+    return {
+        refused("OutputIsOriginalByFullName", {"{orig}", "{patch}", "C:\\{dir}\\ORIG.BIN"}, outputIsOriginal),
+        refused("OutputIsOriginalByDotPath", {"{orig}", "{patch}", ".\\ORIG.BIN"}, outputIsOriginal),
+        refused("OutputIsOriginalFromRoot", {"{orig}", "{patch}", "\\{dir}\\orig.bin"}, outputIsOriginal),
+        refused("OutputIsPatchThroughParent", {"{orig}", "{patch}", "..\\{dir}\\PATCH.PAT"}, outputIsPatch),
+        refused("OriginalByFullNameOutputInCapitals", {"C:\\{dir}\\ORIG.BIN", "{patch}", "ORIG.BIN"}, outputIsOriginal),
+    };
+}
+
 std::vector<MenderCase> dosCases() {
     std::vector<MenderCase> cases;
     for (const MenderCase& c : menderCases) {
         if (!c.hostOnly) cases.push_back(c);
     }
+    for (const MenderCase& c : dosNameCases()) cases.push_back(c);
     return cases;
 }
 
@@ -54,7 +71,11 @@ protected:
             session->writeFile(folder + "\\STDIN.TXT", c.standardInput);
             if (c.existingOutput) session->writeFile(folder + "\\OUT.BIN", *c.existingOutput);
             std::vector<std::string> arguments;
-            for (const std::string& argument : c.args) arguments.push_back(withCaseFileNames(argument));
+            for (std::string argument : c.args) {
+                const size_t at = argument.find("{dir}");
+                if (at != std::string::npos) argument.replace(at, 5, folder);
+                arguments.push_back(withCaseFileNames(argument));
+            }
             session->addCommand("CD \\" + folder);
             session->addLaunch({"C:\\MENDER.COM", arguments, "STDOUT.TXT", "STDERR.TXT", "STDIN.TXT", "RESULT.TXT"});
         }
@@ -92,6 +113,8 @@ TEST_P(MenderInDosbox, RunsAsTheTableSays) {
     EXPECT_EQ(file(folder + "STDOUT.TXT"), c.binaryStdout ? expectedStdout : dosbox::withDosLineEnds(expectedStdout))
         << "standard output";
     EXPECT_EQ(file(folder + "STDERR.TXT"), dosbox::withDosLineEnds(withCaseFileNames(c.expectedStderr))) << "standard error";
+    EXPECT_EQ(session->readFile(folder + "ORIG.BIN"), c.original) << "the original was changed";
+    EXPECT_EQ(session->readFile(folder + "PATCH.PAT"), c.patch) << "the patch was changed";
     const std::optional<std::string> output = session->readFile(folder + "OUT.BIN");
     if (c.expectedOutput) {
         ASSERT_TRUE(output.has_value()) << "no output file";

@@ -27,6 +27,9 @@ TEST_P(MenderCaseTest, RunsAsTheTableSays) {
     EXPECT_EQ(result.exitCode, c.expectedExit);
     EXPECT_EQ(result.standardOutput, withCaseFileNames(c.expectedStdout));
     EXPECT_EQ(result.standardError, withCaseFileNames(c.expectedStderr));
+    std::string input;
+    EXPECT_TRUE(readFile(folder.file("orig.bin"), input) && input == c.original) << "the original was changed";
+    EXPECT_TRUE(readFile(folder.file("patch.pat"), input) && input == c.patch) << "the patch was changed";
     std::string output;
     bool outputExists = readFile(folder.file("out.bin"), output);
     if (c.expectedOutput) {

@@ -11,7 +11,8 @@
 //    empty string: an empty input), and capture standard output, standard
 //    error and the exit code separately.
 //  - Compare all of them exactly. `expectedOutput` is the content of {out}
-//    afterwards; std::nullopt means the file must not exist.
+//    afterwards; std::nullopt means the file must not exist. The original and
+//    the patch must be left as they were, byte for byte.
 //  - Texts are written with LF line ends. A runner on a system with CR LF text
 //    streams converts the expected texts, except standard output when
 //    `binaryStdout` is set (it then carries the output file).
@@ -165,6 +166,9 @@ inline MenderCase randomPatchCase(const char* name, uint32_t seed, bool lonePair
     const RoundTrip trip = randomRoundTrip(seed, lonePairs, {100000, 400, {16, 1500, 9000, 40000}});
     return {name, trip.original, trip.patch, threeFiles, 0, trip.expected, "", ""};
 }
+
+inline const std::string outputIsOriginal = "Output file is the original file; nothing written.\n";
+inline const std::string outputIsPatch = "Output file is the patch file; nothing written.\n";
 
 inline const std::string unexpectedEnd = "Unexpected end of patch file.\n";
 inline const std::string readError = "Error reading original file.\n";
@@ -376,6 +380,17 @@ inline const std::vector<MenderCase> menderCases = {
      "Could not open output file for writing.\n", false, true},
     {"OutputInMissingFolderNotOpened", sampleOriginal, samplePatch, {"-d", "{orig}", "{patch}", "nodir/out.bin"}, 5,
      std::nullopt, "Could not open output file for writing.\n", ""},
+    // An output that is one of the inputs would empty it before it is read.
+    {"OutputIsOriginal", sampleOriginal, samplePatch, {"{orig}", "{patch}", "{orig}"}, 5, std::nullopt, "", outputIsOriginal},
+    {"OutputIsPatch", sampleOriginal, samplePatch, {"{orig}", "{patch}", "{patch}"}, 5, std::nullopt, "", outputIsPatch},
+    {"OutputIsOriginalByAnotherPath", sampleOriginal, samplePatch, {"{orig}", "{patch}", "./{orig}"}, 5, std::nullopt, "",
+     outputIsOriginal},
+    {"OutputIsOriginalWhichIsAlsoPatch", sampleOriginal, samplePatch, {"{orig}", "{orig}", "{orig}"}, 5, std::nullopt, "",
+     outputIsOriginal},
+    {"OutputIsPatchWithDisplayOption", sampleOriginal, samplePatch, {"-d", "-v", "{orig}", "{patch}", "{patch}"}, 5,
+     std::nullopt, menderBanner + outputIsPatch, ""},
+    {"OutputIsPatchWhileOriginalIsStdin", "", samplePatch, {"-", "{patch}", "{patch}"}, 5, std::nullopt, "", outputIsPatch,
+     false, false, sampleOriginal},
     {"TwoNamesWriteToStdout", sampleOriginal, samplePatch, {"{orig}", "{patch}"}, 0, std::nullopt, "xyCDEzGH", "", true},
     {"DashOutputIsStdout", sampleOriginal, samplePatch, {"{orig}", "{patch}", "-"}, 0, std::nullopt, "xyCDEzGH", "", true},
     {"DashOriginalIsStdin", "", samplePatch, {"-", "{patch}", "{out}"}, 0, "xyCDEzGH", "", "", false, false, sampleOriginal},

@@ -84,6 +84,18 @@ inline bool isCharacterDevice(uint16_t handle) {
     return !failed && (info & 0x80) != 0;
 }
 
+// Function 60h: the fully qualified name of a path as DOS resolves it (drive,
+// folders, SUBST and the current folder), into a buffer of 128 bytes.
+inline bool resolvePath(const char* name, char* fullName) {
+    uint16_t ax;
+    bool failed;
+    asm volatile("int $0x21"
+                 : "=a"(ax), "=@ccc"(failed)
+                 : "a"(static_cast<uint16_t>(0x6000)), "S"(offsetOf(name)), "D"(offsetOf(fullName))
+                 : "memory");
+    return !failed;
+}
+
 [[noreturn]] inline void terminate(uint8_t code) {
     asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | code)));
     __builtin_unreachable();
