@@ -6,11 +6,15 @@
 ; "-control ". Walks the chain of memory control blocks and prints
 ;   block SSSS owner OOOO paragraphs N
 ;   blocks of this owner: K
+;   bytes HHHH...
 ; (start segment of the memory block that holds the address, its owner's
-; PSP segment, its size; how many blocks that owner holds in all), or
+; PSP segment, its size; how many blocks that owner holds in all; the 90
+; bytes at the address in hexadecimal, what a control block there holds), or
 ; "no memory block holds the address".
 cpu 386
 org 100h
+
+BLOCK_BYTES equ 90
 
 start:
         cld
@@ -19,6 +23,7 @@ start:
         jc      usage
         mov     [sourceName], di
         call    addressFromFile
+        mov     [addressLinear], eax
         shr     eax, 4
         mov     [addressPara], ax
 
@@ -84,6 +89,25 @@ start:
         call    print
         mov     ax, [ownedBlocks]
         call    printNumber
+        mov     dx, msgBytes
+        call    print
+        mov     eax, [addressLinear]
+        mov     bx, ax
+        and     bx, 15
+        shr     eax, 4
+        mov     fs, ax
+        mov     cx, BLOCK_BYTES
+.byte:
+        push    cx
+        mov     al, [fs:bx]
+        mov     di, byteText
+        mov     cx, 2
+        call    hexDigits
+        mov     dx, byteText
+        call    print
+        inc     bx
+        pop     cx
+        loop    .byte
         mov     dx, msgNewLine
         call    print
         mov     ax, 4C00h
@@ -126,10 +150,13 @@ msgBlock      db 'block $'
 msgOwner      db ' owner $'
 msgParagraphs db ' paragraphs $'
 msgOwned      db 13, 10, 'blocks of this owner: $'
+msgBytes      db 13, 10, 'bytes $'
 msgNewLine    db 13, 10, '$'
 hexText       db '0000$'
+byteText      db '00$'
 
 section .bss
+addressLinear resd 1
 sourceName    resw 1
 addressPara   resw 1
 firstMcb      resw 1

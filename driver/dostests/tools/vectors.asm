@@ -3,8 +3,15 @@
 ;   VECTORS                       prints "60 SSSS:OOOO" for 60h to 67h
 ;   VECTORS VV SSSS OOOO [...]    sets vector VV to SSSS:OOOO (hexadecimal),
 ;                                 as many triplets as given, and prints nothing
+;   VECTORS VV IRET [...]         sets vector VV to a bare IRET instruction,
+;                                 which it writes at 0040:00F0, the start of
+;                                 the BIOS's inter-application area, so that
+;                                 it outlives VECTORS; may stand among triplets
 cpu 386
 org 100h
+
+IRET_SEGMENT equ 0040h
+IRET_OFFSET  equ 00F0h
 
 start:
         cld
@@ -13,12 +20,24 @@ start:
         jc      show
 .set:
         mov     [vectorNo], al
+        call    isIret
+        jne     .address
+        push    es
+        push    IRET_SEGMENT
+        pop     es
+        mov     byte [es:IRET_OFFSET], 0CFh
+        pop     es
+        mov     word [segmentValue], IRET_SEGMENT
+        mov     dx, IRET_OFFSET
+        jmp     .setVector
+.address:
         call    hexToken
         jc      usage
         mov     [segmentValue], ax
         call    hexToken
         jc      usage
         mov     dx, ax
+.setVector:
         mov     al, [vectorNo]
         mov     ah, 25h
         push    ds
@@ -64,6 +83,25 @@ usage:
         mov     ax, 4C01h
         int     21h
 
+; ZF set when the next token at SI is IRET, in any case; SI then moves past it.
+isIret:
+.skip:
+        cmp     byte [si], ' '
+        jne     .compare
+        inc     si
+        jmp     .skip
+.compare:
+        mov     eax, [si]
+        or      eax, 20202020h
+        cmp     eax, 'iret'
+        jne     .done
+        cmp     byte [si+4], ' '
+        ja      .done                   ; ZF clear: a longer word
+        add     si, 4
+        cmp     al, al                  ; ZF set
+.done:
+        ret
+
 ; Next hexadecimal token of the command tail at SI into AX; CF set if none.
 hexToken:
 .skip:
@@ -96,7 +134,7 @@ hexToken:
 
 %include "text.inc"
 
-msgUsage     db 'usage: VECTORS [VV SSSS OOOO ...]', 13, 10, '$'
+msgUsage     db 'usage: VECTORS [VV SSSS OOOO|VV IRET ...]', 13, 10, '$'
 vectorNo     dw 0
 segmentValue dw 0
 lineText     db '00 0000:0000', 13, 10, '$'
