@@ -78,14 +78,17 @@ def dos_text_problems(data):
 def failure_lines(sources, streams):
     """The literal texts that the sources write as failure lines, as regular
     expressions: a conversion stands for any word."""
-    call = re.compile(r'(?:failWith\s*\(\s*\w+\s*,|fprintf\s*\(\s*(\w+)\s*,|fputs\s*\()\s*'
-                      r'"((?:[^"\\]|\\.)*)"\s*(?:,\s*(\w+))?')
+    # fprintf(stream, "..."), fputs("...", stream), and a message handed to
+    # another function (failWith(code, "..."), refuse("...")) or returned for
+    # the caller to print.
+    call = re.compile(r'(?:fprintf\s*\(\s*(\w+)\s*,|fputs\s*\(|(?<![\w.])(?!printf\b)\w+\s*\((?:\s*\w+\s*,)?|return)'
+                      r'\s*"((?:[^"\\]|\\.)*)"\s*(?:,\s*(\w+))?')
     found = set()
     for source in sources:
         with open(source, encoding="utf-8") as f:
             text = f.read()
         for match in call.finditer(text):
-            failure = match.group(0).startswith("failWith")
+            failure = not match.group(0).startswith(("fprintf", "fputs"))
             stream = match.group(1) or match.group(3)
             literal = match.group(2)
             if not failure and stream not in streams:
@@ -188,7 +191,7 @@ class Contents(unittest.TestCase):
             lines = failure_lines(sources, streams)
             self.assertTrue(lines, guide)
             for literal, pattern in sorted(lines.items()):
-                self.assertRegex(text, pattern, f"{guide} does not explain \"{literal}\"")
+                self.assertTrue(pattern.search(text), f"{guide} does not explain \"{literal}\"")
         self.assertIn("Not enough memory", self.zip.read("DOC/WHLDRV/WHLDRV.TXT").decode("ascii"))
 
     def test_guide_holds_the_built_figures(self):
