@@ -7,9 +7,7 @@ namespace {
 using HereticBuilder = TicFixture;
 using DoomBuilder = TicFixture;
 
-uint16_t buttons(const TicCommand& tic) {
-    return tic.heretic.hereticButtons;
-}
+uint16_t buttons(const TicCommand& tic) { return tic.heretic.hereticButtons; }
 
 // ---- First call ----------------------------------------------------------
 
@@ -42,7 +40,8 @@ TEST_F(HereticBuilder, FirstCallOnlyPreparesAndEmptiesTheCounters) {
     expected.scratch = controlBlock.scratch;
     EXPECT_EQ(std::memcmp(&controlBlock, &expected, sizeof expected), 0)
         << "wheel " << controlBlock.wheelCount << ", presses " << controlBlock.leftPresses << " "
-        << controlBlock.rightPresses << " " << controlBlock.middlePresses << ", buttons " << controlBlock.buttonState;
+        << controlBlock.rightPresses << " " << controlBlock.middlePresses << ", buttons "
+        << controlBlock.buttonState;
     const std::vector<MouseCall> onlyPresses = {{0x05, 0xFFFF}, {0x05, 0}, {0x05, 1}, {0x05, 2}};
     EXPECT_EQ(machine().mouse.calls(), onlyPresses);
     machine().mouse.clearCalls();
@@ -173,8 +172,8 @@ TEST_F(HereticBuilder, NonLinearLookFollowsItsTargetByTheLookStep) {
         int16_t dy;
         int16_t target;
         int16_t angle;
-    } const steps[] = {{100, -10, -10}, {10000, -110, -45}, {0, -110, -80},
-                       {0, -110, -110}, {-32768, 82, -75},  {0, 82, -40}};
+    } const steps[] = {{100, -10, -10}, {10000, -110, -45}, {0, -110, -80}, {0, -110, -110},
+                       {-32768, 82, -75}, {0, 82, -40}};
     for (const auto& s : steps) {
         const TicCommand command = tic(moved(0, s.dy));
         EXPECT_EQ(controlBlock.lookTarget, s.target) << "dy " << s.dy;
@@ -278,8 +277,9 @@ TEST_F(HereticBuilder, MiddleHoldRampTrailsTheCounterInFlightAndWeaponsModes) {
             ramps.push_back(tic(held).heretic.hereticHoldRamp);
         for (int call = 0; call < 9; ++call)
             ramps.push_back(tic().heretic.hereticHoldRamp);
-        const std::vector<int16_t> expected = {0,     -512,  -1024, -1536, -2048, -2560, -3072, -3584, -4096, -4096,
-                                               -4096, -3584, -3072, -2560, -2048, -1536, -1024, -512,  0};
+        const std::vector<int16_t> expected = {0,     -512,  -1024, -1536, -2048, -2560, -3072,
+                                               -3584, -4096, -4096, -4096, -3584, -3072, -2560,
+                                               -2048, -1536, -1024, -512,  0};
         EXPECT_EQ(ramps, expected) << (flight ? "flight" : "weapons");
         EXPECT_EQ(controlBlock.middleHoldCounter, 0);
         EXPECT_EQ(buttons(controlBlock.ticCommand) & middlePressBit, 0);

@@ -38,9 +38,7 @@ inline MouseInput wheelTurned(int16_t steps) {
     in.wheel = steps;
     return in;
 }
-inline MouseInput idle() {
-    return MouseInput{};
-}
+inline MouseInput idle() { return MouseInput{}; }
 
 class TicFixture : public testing::Test {
 protected:
@@ -106,15 +104,16 @@ private:
         const ControlBlock& after = controlBlock;
         const uint8_t* was = reinterpret_cast<const uint8_t*>(&before);
         const uint8_t* is = reinterpret_cast<const uint8_t*>(&after);
-        const size_t notTheBuilders[] = {0,  1,  12, 13, 14, 15, 28, 29, 30, 31, 32, 33, 34, 35,
-                                         36, 37, 40, 41, 81, 82, 83, 84, 85, 86, 87, 88, 89};
+        const size_t notTheBuilders[] = {0, 1, 12, 13, 14, 15, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41,
+                                         81, 82, 83, 84, 85, 86, 87, 88, 89};
         for (size_t at : notTheBuilders)
             EXPECT_EQ(is[at], was[at]) << "byte " << at << " changed";
         EXPECT_EQ(after.reserved, 0);
         if (after.doomMode) {
             for (size_t at : {0, 1, 2, 6, 7, 8})
                 EXPECT_EQ(after.ticCommand.bytes[at], 0) << "Doom tic byte " << at + 2;
-            EXPECT_FALSE(after.ticCommand.doom.doomHorizontalByte != 0 && after.ticCommand.doom.doomHorizontalWord != 0)
+            EXPECT_FALSE(after.ticCommand.doom.doomHorizontalByte != 0 &&
+                         after.ticCommand.doom.doomHorizontalWord != 0)
                 << "both turn fields written";
         } else {
             EXPECT_EQ(after.ticCommand.bytes[0], 0);

@@ -84,7 +84,8 @@ TEST_F(Handshake, EveryStateIsAnsweredAfterTheBuilderRan) {
             SCOPED_TRACE(c.name);
             expectMousePolled();
         }
-        const std::vector<uint16_t> dos = c.removes ? std::vector<uint16_t>{0x2560, 0x4900} : std::vector<uint16_t>{};
+        const std::vector<uint16_t> dos =
+            c.removes ? std::vector<uint16_t>{0x2560, 0x4900} : std::vector<uint16_t>{};
         EXPECT_EQ(machine().dosCalls(), dos) << c.name << ": DOS is called only to remove";
         EXPECT_TRUE(machine().faults().empty()) << c.name << ": " << machine().faults().front();
     }

@@ -11,11 +11,11 @@ namespace {
 
 struct PlayCase {
     const char* name;
-    const char* tag;       // DOS file names of this case
-    const char* options;   // WHLDRV's arguments
-    bool wheel;            // the mouse stand-in reports a wheel
-    const char* script;    // play/<script>.mouse
-    const char* expected;  // play/<expected>.expect
+    const char* tag;          // DOS file names of this case
+    const char* options;      // WHLDRV's arguments
+    bool wheel;               // the mouse stand-in reports a wheel
+    const char* script;       // play/<script>.mouse
+    const char* expected;     // play/<expected>.expect
 };
 
 const PlayCase playCases[] = {
@@ -29,9 +29,7 @@ const PlayCase playCases[] = {
     {"DoomProductsBeyond16Bits", "DS", "-d -s50", false, "doom_wide", "doom_wide"},
 };
 
-std::string playFile(const std::string& name) {
-    return std::string(DOSTEST_PLAY_DIR) + "/" + name;
-}
+std::string playFile(const std::string& name) { return std::string(DOSTEST_PLAY_DIR) + "/" + name; }
 
 struct PlayScenarios {
     static void prepare(dosbox::Session& session) {
@@ -41,8 +39,8 @@ struct PlayScenarios {
             const size_t calls = readLines(playFile(std::string(c.expected) + ".expect")).size();
             session.addCommand(std::string("MOUSESIM.COM ") + (c.wheel ? "/W " : "") + tag + ".MS");
             addRun(session, ProgramRun{tag + "I"}, "WHLDRV.COM", splitWords(c.options));
-            session.addCommand("GAMESIM.COM " + tag + "I.OUT " + std::to_string(calls) + " " + tag + ".REC > " + tag +
-                               "G.OUT");
+            session.addCommand("GAMESIM.COM " + tag + "I.OUT " + std::to_string(calls) + " " + tag +
+                               ".REC > " + tag + "G.OUT");
             session.addCommand("MOUSESIM.COM /T " + tag + ".TRC");
             session.addCommand("WITHADDR.COM " + tag + "I.OUT WHLDRV.COM -u @ > " + tag + "U.OUT");
         }
@@ -96,8 +94,8 @@ TEST_P(Play, RegistersComeBackAndStackStaysSmall) {
     size_t at = report.find("stack bytes per call: ");
     ASSERT_NE(at, std::string::npos) << report;
     ASSERT_EQ(std::sscanf(report.c_str() + at, "stack bytes per call: max %d, min %d", &most, &least), 2) << report;
-    std::cout << "[ figure ] " << GetParam().name << ": caller's stack used per call: " << most << " bytes (least "
-              << least << "), INT frames included\n";
+    std::cout << "[ figure ] " << GetParam().name << ": caller's stack used per call: " << most
+              << " bytes (least " << least << "), INT frames included\n";
     // The games call through a real-mode stack of 1 KiB.
     EXPECT_LT(most, 1024);
 }
