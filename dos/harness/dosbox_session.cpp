@@ -1,5 +1,6 @@
 #include "dosbox_session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -76,29 +77,11 @@ void writeHostFile(const fs::path& path, const std::string& bytes) {
         throw std::runtime_error("cannot write " + path.string());
 }
 
-std::string configuration(const fs::path& folder) {
-    return "[sdl]\n"
-           "fullscreen=false\n"
-           "output=surface\n"
-           "[cpu]\n"
-           "core=dynamic\n"
-           "cycles=max\n"
-           "[mixer]\n"
-           "nosound=true\n"
-           "[speaker]\n"
-           "pcspeaker=false\n"
-           "[autoexec]\n"
-           "mount c " +
-           folder.string() +
-           "\n"
-           "c:\n"
-           "call SESSION.BAT\n"
-           "exit\n";
-}
-
 }  // namespace
 
-Session::Session() {
+Session::Session()
+    : settings_{{"sdl", "fullscreen", "false"}, {"sdl", "output", "surface"}, {"cpu", "core", "dynamic"},
+                {"cpu", "cycles", "max"},       {"mixer", "nosound", "true"}, {"speaker", "pcspeaker", "false"}} {
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/dosbox-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
@@ -149,21 +132,67 @@ void Session::addLaunch(const Launch& launch) {
     addCommand(line);
 }
 
-SessionResult Session::run(std::chrono::milliseconds timeLimit) const {
+void Session::configure(const std::string& section, const std::string& name, const std::string& value) {
+    for (Setting& setting : settings_) {
+        if (setting.section == section && setting.name == name) {
+            setting.value = value;
+            return;
+        }
+    }
+    settings_.push_back(Setting{section, name, value});
+}
+
+void Session::showOn(const std::string& display) {
+    display_ = display;
+}
+
+// The settings by section, in the order the sections first appear, and the
+// autoexec lines that run the batch and end DOSBox.
+std::string Session::configuration() const {
+    std::vector<std::string> sections;
+    for (const Setting& setting : settings_)
+        if (std::find(sections.begin(), sections.end(), setting.section) == sections.end())
+            sections.push_back(setting.section);
+    std::string text;
+    for (const std::string& section : sections) {
+        text += "[" + section + "]\n";
+        for (const Setting& setting : settings_)
+            if (setting.section == section)
+                text += setting.name + "=" + setting.value + "\n";
+    }
+    return text + "[autoexec]\nmount c " + folder_.string() + "\nc:\ncall SESSION.BAT\nexit\n";
+}
+
+bool Session::waitForFile(const std::string& dosPath, std::chrono::milliseconds limit) const {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!fs::exists(hostPath(folder_, dosPath))) {
+        if (!running_ || std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+SessionResult Session::run(std::chrono::milliseconds timeLimit, const std::function<void()>& alongside) const {
     std::string batch = "@ECHO OFF\r\n";
     for (const std::string& command : commands_)
         batch += command + "\r\n";
     writeHostFile(folder_ / "SESSION.BAT", batch);
     const fs::path config = folder_ / "dosbox.conf";
     const fs::path log = folder_ / "dosbox.log";
-    writeHostFile(config, configuration(folder_));
+    writeHostFile(config, configuration());
 
     if (!fs::exists(DOSBOX_EXECUTABLE))
         throw std::runtime_error("DOSBox not found at " DOSBOX_EXECUTABLE " (Debian package dosbox)");
     // DOSBox keeps its own settings file under HOME: one per session, so
     // that parallel sessions never share it.
-    std::vector<std::string> environment = {"HOME=" + folder_.string(), "SDL_VIDEODRIVER=dummy",
-                                            "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
+    std::vector<std::string> environment = {"HOME=" + folder_.string(), "SDL_AUDIODRIVER=dummy", "PATH=/usr/bin:/bin"};
+    if (display_.empty()) {
+        environment.push_back("SDL_VIDEODRIVER=dummy");
+    } else {
+        environment.push_back("SDL_VIDEODRIVER=x11");
+        environment.push_back("DISPLAY=" + display_);
+    }
     std::vector<char*> environmentPointers;
     for (std::string& entry : environment)
         environmentPointers.push_back(entry.data());
@@ -184,6 +213,10 @@ SessionResult Session::run(std::chrono::milliseconds timeLimit) const {
                environmentPointers.data());
         _exit(127);
     }
+    running_ = true;
+    std::thread beside;
+    if (alongside)
+        beside = std::thread(alongside);
     SessionResult result;
     int status = 0;
     for (;;) {
@@ -201,6 +234,9 @@ SessionResult Session::run(std::chrono::milliseconds timeLimit) const {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    running_ = false;
+    if (beside.joinable())
+        beside.join();
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.log = readHostFile(log);
     return result;

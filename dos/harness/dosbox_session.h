@@ -3,8 +3,10 @@
 // that hangs fails the test instead of hanging the suite.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,12 +60,35 @@ public:
     // Adds the RUN.COM line for `launch`; RUN.COM must be installed.
     void addLaunch(const Launch& launch);
 
-    SessionResult run(std::chrono::milliseconds timeLimit = std::chrono::seconds(60)) const;
+    // Sets `name` in `section` of DOSBox's configuration to `value`, in place
+    // of the harness's own value if it has one: configure("sdl", "autolock",
+    // "false").
+    void configure(const std::string& section, const std::string& name, const std::string& value);
+    // Runs DOSBox in a window on X display `display` (":5") instead of
+    // headless, so that the pointer and the buttons of that display reach it.
+    void showOn(const std::string& display);
+
+    // Runs the batch in DOSBox. `alongside`, if given, runs on a thread of its
+    // own meanwhile (to act on the DOS programs from outside) and must end by
+    // itself; run returns when both have ended.
+    SessionResult run(std::chrono::milliseconds timeLimit = std::chrono::seconds(60),
+                      const std::function<void()>& alongside = {}) const;
+    // Waits until the DOS programs have written `dosPath`: false when `limit`
+    // passes or DOSBox ends first. For `alongside`.
+    bool waitForFile(const std::string& dosPath, std::chrono::milliseconds limit) const;
 
 private:
+    struct Setting {
+        std::string section, name, value;
+    };
+    std::string configuration() const;
+
     std::filesystem::path folder_;
     std::vector<std::string> commands_;
+    std::vector<Setting> settings_;
+    std::string display_;
     bool keep_ = false;
+    mutable std::atomic<bool> running_{false};
 };
 
 LaunchResult readLaunchResult(const Session& session, const std::string& resultFile);

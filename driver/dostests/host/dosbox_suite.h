@@ -5,11 +5,22 @@
 
 #include <iostream>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 #include "dostest_support.h"
 
-// Scenario::prepare(dosbox::Session&) adds the files and batch lines. Fixtures
-// derived from one suite share its session, which lives until the program ends.
+template <typename Scenario, typename = void>
+struct RunsItsOwnSession : std::false_type {};
+template <typename Scenario>
+struct RunsItsOwnSession<Scenario, std::void_t<decltype(Scenario::run(std::declval<dosbox::Session&>()))>>
+    : std::true_type {};
+
+// Scenario::prepare(dosbox::Session&) adds the files and batch lines; a
+// scenario that needs more than a headless run of them (a display, events
+// from outside) also has Scenario::run(dosbox::Session&), which runs it.
+// Fixtures derived from one suite share its session, which lives until the
+// program ends.
 template <typename Scenario, typename Base = testing::Test>
 class DosBoxSuite : public Base {
 protected:
@@ -19,7 +30,10 @@ protected:
         session_ = std::make_unique<dosbox::Session>();
         addDriverAndTools(*session_);
         Scenario::prepare(*session_);
-        outcome_ = session_->run();
+        if constexpr (RunsItsOwnSession<Scenario>::value)
+            outcome_ = Scenario::run(*session_);
+        else
+            outcome_ = session_->run();
         std::cout << "[ figure ] DOSBox session: " << outcome_.seconds << " s\n";
     }
 

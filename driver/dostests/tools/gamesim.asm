@@ -1,12 +1,14 @@
 ; GAMESIM.COM: a stand-in for the game, for tests.
 ;
-;   GAMESIM SOURCE COUNT RECORD
+;   GAMESIM [/T] SOURCE COUNT RECORD
 ;
 ; SOURCE is the decimal block address itself, or a text file that holds it
 ; behind "-externdriver " or "-control " (the driver's launch line or its
 ; response-file lines). GAMESIM calls the vector named in the block's first
 ; word COUNT times, as the game does once per tic, and appends the whole
-; 90-byte block after every call to the file RECORD.
+; 90-byte block after every call to the file RECORD. With /T it makes one
+; call per BIOS timer tick (the tick count at 0040:006Ch), as a game's loop is
+; paced, rather than as fast as it can.
 ;
 ; Every call is made from a stack segment of GAMESIM's own, with a non-zero
 ; upper half of ESP, with every 32-bit register, DS, ES, FS, GS and the flags
@@ -27,12 +29,23 @@ STACK_PARAS  equ STACK_TOP / 16
 KEPT_PARAS   equ 1000h              ; GAMESIM keeps its own 64 KiB
 FLAGS_MASK   equ 0FD5h              ; CF PF AF ZF SF TF IF DF OF
 MAX_REPORTS  equ 16
+BIOS_DATA    equ 0040h
+BIOS_TICKS   equ 006Ch              ; timer ticks since midnight, 18.2 a second
 
 start:
         cld
         mov     si, 81h
         call    nextToken
         jc      usage
+        cmp     word [di], '/T'
+        je      .paced
+        cmp     word [di], '/t'
+        jne     .source
+.paced:
+        mov     byte [paced], 1
+        call    nextToken
+        jc      usage
+.source:
         mov     [sourceName], di
         call    nextToken
         jc      usage
@@ -82,6 +95,15 @@ callLoop:
         mov     eax, [callIndex]
         cmp     eax, [callCount]
         jae     finished
+        cmp     byte [paced], 0
+        je      .callNow
+        push    BIOS_DATA
+        pop     es
+        mov     eax, [es:BIOS_TICKS]
+.sameTick:
+        cmp     eax, [es:BIOS_TICKS]
+        je      .sameTick
+.callNow:
 
         ; the vector, as the game takes it: the block's first word
         mov     es, [blockSeg]
@@ -348,7 +370,7 @@ registerTable:
         dw 0
 nameFlags    db 'flags$'
 
-msgUsage     db 'usage: GAMESIM SOURCE COUNT RECORD', 13, 10, '$'
+msgUsage     db 'usage: GAMESIM [/T] SOURCE COUNT RECORD', 13, 10, '$'
 msgOpen      db 'GAMESIM: cannot read the source file', 13, 10, '$'
 msgNoAddress db 'GAMESIM: no block address found', 13, 10, '$'
 msgMemory    db 'GAMESIM: no memory for the stack', 13, 10, '$'
@@ -362,6 +384,7 @@ msgStackMax  db 'stack bytes per call: max $'
 msgStackMin  db ', min $'
 msgNewLine   db 13, 10, '$'
 changed      db 0
+paced        db 0
 reports      dw 0
 callIndex    dd 0
 stackMax     dw 0

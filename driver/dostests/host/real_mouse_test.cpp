@@ -1,0 +1,214 @@
+// WHLDRV under DOSBox's own INT 33h driver, which nobody here wrote and which
+// has no wheel extension, fed with real mouse events: DOSBox runs in a window
+// on a virtual X display of the test's own, and xdotool moves the pointer and
+// clicks its buttons while the game stand-in calls the driver once per BIOS
+// timer tick, as a game's loop does. No mouse stand-in is loaded.
+//
+// The X events and the tics meet at no fixed time, so the tests judge what
+// the game read summed and counted over the session: every click, the middle
+// ones with what they select, and the motion with the turn it makes.
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "dosbox_suite.h"
+#include "tic_record.h"
+#include "x_display.h"
+
+namespace {
+
+// The pointer's path and the clicks, the same in both games. The pointer
+// starts at the screen's centre, inside DOSBox's window, where DOSBox takes
+// it to be; xdotool's buttons are 1 left, 2 middle, 3 right. The right clicks
+// lie far enough apart to be bursts of one press each.
+struct PointerStep {
+    std::vector<std::string> xdotool;
+    int pauseMilliseconds;
+};
+const PointerStep pointerSteps[] = {
+    {{"mousemove", "500", "300"}, 300},
+    {{"mousemove", "550", "260"}, 300},
+    {{"mousemove", "490", "260"}, 400},
+    {{"click", "2"}, 300},
+    {{"click", "2"}, 300},
+    {{"click", "2"}, 300},
+    {{"click", "1"}, 300},
+    {{"click", "1"}, 300},
+    {{"click", "3"}, 900},
+    {{"click", "3"}, 400},
+};
+const int16_t netMotionX = 490 - 400;  // mickeys: DOSBox counts one a pixel
+const int16_t netMotionY = 260 - 300;
+const uint16_t leftClicks = 2, middleClicks = 3, rightClicks = 2;
+// About 11 s of tics, for about 4 s of events after the first tic.
+const int ticCount = 200;
+
+// Waits for the game stand-in, sends the steps and says what went wrong, if
+// anything: an event that failed or came after the stand-in had finished.
+std::string sendPointerSteps(const dosbox::XDisplay& display, const dosbox::Session& session, const std::string& tag) {
+    if (!session.waitForFile(tag + "READY.TXT", std::chrono::seconds(60)))
+        return "the game stand-in never started";
+    // Its first tic, which only empties the counters, comes first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    for (const PointerStep& step : pointerSteps) {
+        if (!display.xdotool(step.xdotool))
+            return "xdotool " + step.xdotool[0] + " " + step.xdotool[1] + " failed";
+        std::this_thread::sleep_for(std::chrono::milliseconds(step.pauseMilliseconds));
+    }
+    if (session.readFile(tag + "DONE.TXT"))
+        return "the game stand-in finished before the last event";
+    return "";
+}
+
+// One game's session: install, the paced game stand-in, removal.
+template <typename Game>
+struct RealMouseScenario {
+    static void prepare(dosbox::Session& session) {
+        const std::string tag = Game::tag;
+        session.addCommand(std::string("WHLDRV.COM ") + Game::options + " > " + tag + "I.OUT");
+        session.addCommand("ECHO ready> " + tag + "READY.TXT");
+        session.addCommand("GAMESIM.COM /T " + tag + "I.OUT " + std::to_string(ticCount) + " " + tag + ".REC > " + tag +
+                           "G.OUT");
+        session.addCommand("ECHO done> " + tag + "DONE.TXT");
+        session.addCommand("WITHADDR.COM " + tag + "I.OUT WHLDRV.COM -u @ > " + tag + "U.OUT");
+    }
+
+    static dosbox::SessionResult run(dosbox::Session& session) {
+        dosbox::XDisplay display;
+        session.showOn(display.name());
+        // Motion reaches DOS programs without a captured pointer only so.
+        session.configure("sdl", "autolock", "false");
+        return session.run(std::chrono::seconds(90),
+                           [&] { eventProblem = sendPointerSteps(display, session, Game::tag); });
+    }
+
+    static inline std::string eventProblem;
+};
+
+// What the game read, summed and counted over all tics.
+struct SessionSums {
+    uint32_t left = 0, right = 0, middle = 0;  // presses as polled
+    int32_t motionX = 0, motionY = 0;
+    int32_t motionXWithoutRight = 0, turnWithoutRight = 0;  // over the tics without right activity
+    uint32_t ticsWithMiddleEffect = 0, ticsLeftPressedWithoutLeftBit = 0;
+};
+
+template <typename Game>
+class RealMouse : public DosBoxSuite<RealMouseScenario<Game>> {
+protected:
+    using Suite = DosBoxSuite<RealMouseScenario<Game>>;
+    static std::string text(const std::string& suffix) { return Suite::file(Game::tag + suffix); }
+    static std::vector<ControlBlock> recorded() { return splitRecords(text(".REC")); }
+
+    static SessionSums sums() {
+        SessionSums sums;
+        for (const ControlBlock& block : recorded()) {
+            sums.left += block.leftPresses;
+            sums.right += block.rightPresses;
+            sums.middle += block.middlePresses;
+            sums.motionX += block.motionX;
+            sums.motionY += block.motionY;
+            const bool rightActive = block.rightPresses != 0 || (block.buttonState & 2) != 0;
+            if (!rightActive) {
+                sums.motionXWithoutRight += block.motionX;
+                sums.turnWithoutRight += Game::turn(block);
+            }
+            sums.ticsWithMiddleEffect += Game::middleEffect(block);
+            sums.ticsLeftPressedWithoutLeftBit += block.leftPresses != 0 && !Game::leftBit(block);
+        }
+        return sums;
+    }
+
+    void SetUp() override {
+        Suite::SetUp();
+        if (testing::Test::HasFatalFailure())
+            return;
+        ASSERT_EQ(RealMouseScenario<Game>::eventProblem, "");
+        ASSERT_EQ(recorded().size(), size_t(ticCount)) << text("G.OUT");
+    }
+};
+
+struct HereticGame {
+    static constexpr const char* tag = "H";
+    static constexpr const char* options = "";
+    static int32_t turn(const ControlBlock& b) { return b.ticCommand.heretic.hereticHorizontal; }
+    static bool middleEffect(const ControlBlock& b) {
+        return (b.ticCommand.heretic.hereticButtons & middlePressBit) != 0;
+    }
+    static bool leftBit(const ControlBlock& b) { return (b.ticCommand.heretic.hereticButtons & leftButtonBit) != 0; }
+};
+
+struct DoomGame {
+    static constexpr const char* tag = "D";
+    static constexpr const char* options = "-d";
+    static int32_t turn(const ControlBlock& b) { return b.ticCommand.doom.doomHorizontalWord; }
+    // A weapon selected, and the middle button's weapon.
+    static bool middleEffect(const ControlBlock& b) {
+        return (b.ticCommand.doom.doomButtons & 0x3C) == (doomWeaponSelectBit | 2 << doomWeaponIndexShift);
+    }
+    static bool leftBit(const ControlBlock& b) { return (b.ticCommand.doom.doomButtons & doomLeftButtonBit) != 0; }
+};
+
+using RealMouseHeretic = RealMouse<HereticGame>;
+using RealMouseDoom = RealMouse<DoomGame>;
+
+// ---- Heretic ---------------------------------------------------------------
+
+TEST_F(RealMouseHeretic, InstallsWithoutTheWheelAndIsRemoved) {
+    EXPECT_EQ(text("I.OUT").find("Mouse wheel detected"), std::string::npos) << text("I.OUT");
+    EXPECT_EQ(recorded().back().wheelPresent, 0);
+    EXPECT_EQ(text("U.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
+    EXPECT_EQ(text("G.OUT").find("registers: unchanged"), 0u) << text("G.OUT");
+}
+
+TEST_F(RealMouseHeretic, EveryClickReachesTheGame) {
+    const SessionSums s = sums();
+    EXPECT_EQ(s.left, leftClicks);
+    EXPECT_EQ(s.right, rightClicks);
+    EXPECT_EQ(s.middle, middleClicks) << "the middle presses never reached the driver";
+    EXPECT_EQ(s.ticsWithMiddleEffect, middleClicks) << "tics with the middle-press bit";
+    EXPECT_EQ(s.ticsLeftPressedWithoutLeftBit, 0u);
+    for (const ControlBlock& block : recorded()) {
+        if (block.rightPresses != 0) {
+            EXPECT_NE(block.ticCommand.heretic.hereticButtons & rightButtonBit, 0) << "a right press without its bit";
+        }
+    }
+}
+
+TEST_F(RealMouseHeretic, MotionTurnsAndLooks) {
+    const SessionSums s = sums();
+    EXPECT_EQ(s.motionX, netMotionX);
+    EXPECT_EQ(s.motionY, netMotionY);
+    // Sensitivity 10, linear: 8 units of turn a mickey, to the left for
+    // motion to the right.
+    EXPECT_EQ(s.turnWithoutRight, -8 * s.motionXWithoutRight);
+    EXPECT_GT(recorded().back().lookAngle, 0) << "the upward motion raised the look";
+}
+
+// ---- Doom ------------------------------------------------------------------
+
+TEST_F(RealMouseDoom, InstallsWithoutTheWheelAndIsRemoved) {
+    EXPECT_EQ(recorded().back().wheelPresent, 0);
+    EXPECT_EQ(recorded().back().doomMode, 1);
+    EXPECT_EQ(text("U.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
+    EXPECT_EQ(text("G.OUT").find("registers: unchanged"), 0u) << text("G.OUT");
+}
+
+TEST_F(RealMouseDoom, EveryClickReachesTheGameAndTheMiddleOneSelectsItsWeapon) {
+    const SessionSums s = sums();
+    EXPECT_EQ(s.left, leftClicks);
+    EXPECT_EQ(s.right, rightClicks);
+    EXPECT_EQ(s.middle, middleClicks) << "the middle presses never reached the driver";
+    EXPECT_EQ(s.ticsWithMiddleEffect, middleClicks) << "tics that select weapon 2";
+    EXPECT_EQ(recorded().back().weaponIndex, 2);
+    EXPECT_EQ(s.ticsLeftPressedWithoutLeftBit, 0u);
+}
+
+TEST_F(RealMouseDoom, MotionTurns) {
+    const SessionSums s = sums();
+    EXPECT_EQ(s.motionX, netMotionX);
+    EXPECT_EQ(s.turnWithoutRight, -8 * s.motionXWithoutRight);
+}
+
+}  // namespace
