@@ -1,7 +1,8 @@
 // A virtual X display of a test's own, so that DOSBox can get real pointer
-// motion and button events: an Xvfb server that picks a free display number
-// itself (-displayfd), as tests running side by side must not share one, and
-// xdotool to move the pointer and press the buttons on it.
+// motion and button events: an Xvfb server on a free display number (tests
+// running side by side must not share one: it tries numbers until one is
+// free and answers), and xdotool to move the pointer and press the buttons
+// on it.
 #pragma once
 
 #include <chrono>
@@ -14,7 +15,7 @@ namespace dosbox {
 
 class XDisplay {
 public:
-    // Starts the server; throws when it does not come up within a few seconds.
+    // Starts the server; throws when none comes up.
     XDisplay();
     // Ends the server.
     ~XDisplay();
