@@ -113,14 +113,6 @@ start:
         mov     ax, 4C00h
         int     21h
 
-; AX as four upper-case hexadecimal digits.
-printHex:
-        mov     di, hexText
-        mov     cx, 4
-        call    hexDigits
-        mov     dx, hexText
-        jmp     print
-
 usage:
         mov     dx, msgUsage
         jmp     fail
@@ -152,7 +144,6 @@ msgParagraphs db ' paragraphs $'
 msgOwned      db 13, 10, 'blocks of this owner: $'
 msgBytes      db 13, 10, 'bytes $'
 msgNewLine    db 13, 10, '$'
-hexText       db '0000$'
 byteText      db '00$'
 
 section .bss

@@ -47,8 +47,13 @@ transient:
         call    nextToken
         jc      usage
 .vector:
-        call    parseHexByte
+        mov     si, di
+        call    parseHex
         jc      usage
+        cmp     byte [si], 0            ; the whole token, one byte
+        jne     usage
+        test    ah, ah
+        jnz     usage
         mov     [vectorNo], al
         mov     ah, 35h
         int     21h                     ; ES:BX
@@ -141,45 +146,6 @@ done:
         mov     ax, 4C00h
         int     21h
 
-; The token at DI as a hexadecimal byte in AL; CF set when it is none.
-parseHexByte:
-        xor     ax, ax
-        xor     cx, cx                  ; digits
-.digit:
-        mov     dl, [di]
-        test    dl, dl
-        jz      .end
-        or      dl, 20h
-        sub     dl, '0'
-        cmp     dl, 9
-        jbe     .add
-        sub     dl, 'a' - '0'
-        cmp     dl, 5
-        ja      .bad
-        add     dl, 10
-.add:
-        shl     ax, 4
-        or      al, dl
-        inc     di
-        inc     cx
-        jmp     .digit
-.end:
-        test    ah, ah
-        jnz     .bad
-        cmp     cx, 1                   ; CF set when there were none
-        ret
-.bad:
-        stc
-        ret
-
-; AX as four upper-case hexadecimal digits.
-printHex:
-        mov     di, hexText
-        mov     cx, 4
-        call    hexDigits
-        mov     dx, hexText
-        jmp     print
-
 usage:
         mov     dx, msgUsage
         jmp     fail
@@ -204,7 +170,6 @@ msgColon    db ':$'
 msgGameLine db 13, 10, '-externdriver $'
 msgCalls    db 'calls $'
 msgNewLine  db 13, 10, '$'
-hexText     db '0000$'
 mode        db 0
 vectorNo    db 0
 imageEnd:

@@ -16,7 +16,7 @@ IRET_OFFSET  equ 00F0h
 start:
         cld
         mov     si, 81h
-        call    hexToken
+        call    parseHex
         jc      show
 .set:
         mov     [vectorNo], al
@@ -31,10 +31,10 @@ start:
         mov     dx, IRET_OFFSET
         jmp     .setVector
 .address:
-        call    hexToken
+        call    parseHex
         jc      usage
         mov     [segmentValue], ax
-        call    hexToken
+        call    parseHex
         jc      usage
         mov     dx, ax
 .setVector:
@@ -44,7 +44,7 @@ start:
         mov     ds, [segmentValue]
         int     21h
         pop     ds
-        call    hexToken
+        call    parseHex
         jnc     .set
         jmp     done
 
@@ -101,36 +101,6 @@ isIret:
         cmp     al, al                  ; ZF set
 .done:
         ret
-
-; Next hexadecimal token of the command tail at SI into AX; CF set if none.
-hexToken:
-.skip:
-        cmp     byte [si], ' '
-        jne     .start
-        inc     si
-        jmp     .skip
-.start:
-        xor     ax, ax
-        xor     cx, cx                  ; digits seen
-.digit:
-        mov     dl, [si]
-        or      dl, 20h
-        sub     dl, '0'
-        cmp     dl, 9
-        jbe     .add
-        sub     dl, 'a' - '0'
-        cmp     dl, 5
-        ja      .end
-        add     dl, 10
-.add:
-        shl     ax, 4
-        or      al, dl
-        inc     si
-        inc     cx
-        jmp     .digit
-.end:
-        cmp     cx, 1
-        ret                             ; CF set when cx = 0
 
 %include "text.inc"
 
