@@ -42,6 +42,7 @@ protected:
     }
 
     static const dosbox::Session& session() { return *session_; }
+    static const dosbox::SessionResult& outcome() { return outcome_; }
     static std::string file(const std::string& dosName) {
         return session_->readFile(dosName).value_or("<no " + dosName + ">");
     }

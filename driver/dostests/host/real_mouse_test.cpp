@@ -124,14 +124,19 @@ protected:
         Suite::SetUp();
         if (testing::Test::HasFatalFailure())
             return;
-        ASSERT_EQ(RealMouseScenario<Game>::eventProblem, "");
+        ASSERT_EQ(RealMouseScenario<Game>::eventProblem, "")
+            << "DOSBox ended with " << Suite::outcome().exitStatus << " after " << Suite::outcome().seconds
+            << " s; its log:\n"
+            << Suite::outcome().log;
         ASSERT_EQ(recorded().size(), size_t(ticCount)) << text("G.OUT");
     }
 };
 
 struct HereticGame {
+    static constexpr const char* name = "Heretic";
     static constexpr const char* tag = "H";
     static constexpr const char* options = "";
+    static constexpr uint8_t doomMode = 0;
     static int32_t turn(const ControlBlock& b) { return b.ticCommand.heretic.hereticHorizontal; }
     static bool middleEffect(const ControlBlock& b) {
         return (b.ticCommand.heretic.hereticButtons & middlePressBit) != 0;
@@ -140,8 +145,10 @@ struct HereticGame {
 };
 
 struct DoomGame {
+    static constexpr const char* name = "Doom";
     static constexpr const char* tag = "D";
     static constexpr const char* options = "-d";
+    static constexpr uint8_t doomMode = 1;
     static int32_t turn(const ControlBlock& b) { return b.ticCommand.doom.doomHorizontalWord; }
     // A weapon selected, and the middle button's weapon.
     static bool middleEffect(const ControlBlock& b) {
@@ -150,65 +157,61 @@ struct DoomGame {
     static bool leftBit(const ControlBlock& b) { return (b.ticCommand.doom.doomButtons & doomLeftButtonBit) != 0; }
 };
 
-using RealMouseHeretic = RealMouse<HereticGame>;
-using RealMouseDoom = RealMouse<DoomGame>;
+struct GameName {
+    template <typename Game>
+    static std::string GetName(int) {
+        return Game::name;
+    }
+};
+using Games = testing::Types<HereticGame, DoomGame>;
+TYPED_TEST_SUITE(RealMouse, Games, GameName);
 
-// ---- Heretic ---------------------------------------------------------------
+// ---- Both games ------------------------------------------------------------
 
-TEST_F(RealMouseHeretic, InstallsWithoutTheWheelAndIsRemoved) {
-    EXPECT_EQ(text("I.OUT").find("Mouse wheel detected"), std::string::npos) << text("I.OUT");
-    EXPECT_EQ(recorded().back().wheelPresent, 0);
-    EXPECT_EQ(text("U.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
-    EXPECT_EQ(text("G.OUT").find("registers: unchanged"), 0u) << text("G.OUT");
+TYPED_TEST(RealMouse, InstallsWithoutTheWheelAndIsRemoved) {
+    EXPECT_EQ(TestFixture::text("I.OUT").find("Mouse wheel detected"), std::string::npos) << TestFixture::text("I.OUT");
+    EXPECT_EQ(TestFixture::recorded().back().wheelPresent, 0);
+    EXPECT_EQ(TestFixture::recorded().back().doomMode, TypeParam::doomMode);
+    EXPECT_EQ(TestFixture::text("U.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
+    EXPECT_EQ(TestFixture::text("G.OUT").find("registers: unchanged"), 0u) << TestFixture::text("G.OUT");
 }
 
-TEST_F(RealMouseHeretic, EveryClickReachesTheGame) {
-    const SessionSums s = sums();
+// In Heretic the middle press sets its bit, in Doom it selects weapon 2.
+TYPED_TEST(RealMouse, EveryClickReachesTheGame) {
+    const SessionSums s = TestFixture::sums();
     EXPECT_EQ(s.left, leftClicks);
     EXPECT_EQ(s.right, rightClicks);
     EXPECT_EQ(s.middle, middleClicks) << "the middle presses never reached the driver";
-    EXPECT_EQ(s.ticsWithMiddleEffect, middleClicks) << "tics with the middle-press bit";
+    EXPECT_EQ(s.ticsWithMiddleEffect, middleClicks) << "tics with the middle button's effect";
     EXPECT_EQ(s.ticsLeftPressedWithoutLeftBit, 0u);
+}
+
+// Sensitivity 10, linear: 8 units of turn a mickey, to the left for motion
+// to the right, in the tics without the right button (which turns by the
+// other scale).
+TYPED_TEST(RealMouse, MotionTurns) {
+    const SessionSums s = TestFixture::sums();
+    EXPECT_EQ(s.motionX, netMotionX);
+    EXPECT_EQ(s.motionY, netMotionY);
+    EXPECT_EQ(s.turnWithoutRight, -8 * s.motionXWithoutRight);
+}
+
+// ---- One game --------------------------------------------------------------
+
+using RealMouseHeretic = RealMouse<HereticGame>;
+using RealMouseDoom = RealMouse<DoomGame>;
+
+TEST_F(RealMouseHeretic, RightPressesSetTheRightBitAndUpwardMotionRaisesTheLook) {
     for (const ControlBlock& block : recorded()) {
         if (block.rightPresses != 0) {
             EXPECT_NE(block.ticCommand.heretic.hereticButtons & rightButtonBit, 0) << "a right press without its bit";
         }
     }
+    EXPECT_GT(recorded().back().lookAngle, 0);
 }
 
-TEST_F(RealMouseHeretic, MotionTurnsAndLooks) {
-    const SessionSums s = sums();
-    EXPECT_EQ(s.motionX, netMotionX);
-    EXPECT_EQ(s.motionY, netMotionY);
-    // Sensitivity 10, linear: 8 units of turn a mickey, to the left for
-    // motion to the right.
-    EXPECT_EQ(s.turnWithoutRight, -8 * s.motionXWithoutRight);
-    EXPECT_GT(recorded().back().lookAngle, 0) << "the upward motion raised the look";
-}
-
-// ---- Doom ------------------------------------------------------------------
-
-TEST_F(RealMouseDoom, InstallsWithoutTheWheelAndIsRemoved) {
-    EXPECT_EQ(recorded().back().wheelPresent, 0);
-    EXPECT_EQ(recorded().back().doomMode, 1);
-    EXPECT_EQ(text("U.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
-    EXPECT_EQ(text("G.OUT").find("registers: unchanged"), 0u) << text("G.OUT");
-}
-
-TEST_F(RealMouseDoom, EveryClickReachesTheGameAndTheMiddleOneSelectsItsWeapon) {
-    const SessionSums s = sums();
-    EXPECT_EQ(s.left, leftClicks);
-    EXPECT_EQ(s.right, rightClicks);
-    EXPECT_EQ(s.middle, middleClicks) << "the middle presses never reached the driver";
-    EXPECT_EQ(s.ticsWithMiddleEffect, middleClicks) << "tics that select weapon 2";
+TEST_F(RealMouseDoom, TheMiddleButtonsWeaponStaysSelected) {
     EXPECT_EQ(recorded().back().weaponIndex, 2);
-    EXPECT_EQ(s.ticsLeftPressedWithoutLeftBit, 0u);
-}
-
-TEST_F(RealMouseDoom, MotionTurns) {
-    const SessionSums s = sums();
-    EXPECT_EQ(s.motionX, netMotionX);
-    EXPECT_EQ(s.turnWithoutRight, -8 * s.motionXWithoutRight);
 }
 
 }  // namespace
