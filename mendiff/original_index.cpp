@@ -1,0 +1,215 @@
+#include "original_index.h"
+
+#include <divsufsort.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <new>
+#include <thread>
+
+#include "byte_compare.h"
+#include "patch_encoder.h"
+
+namespace {
+
+// Pieces this large sort in about a second each; the overlap lets a match
+// that begins in a piece be measured in full up to measuredLength.
+const int64_t pieceLength = 4 << 20;
+const int64_t overlap = OriginalIndex::measuredLength;
+// Occurrences of an equally long match looked at for the nearest source.
+const int nearestScan = 16;
+// The filter holds the runs of bytes that begin at every fourth position of
+// the original, 16 bits for each: a match of gramLength + 3 bytes or more
+// holds one of them, whatever its alignment.
+const int64_t filterStride = 4;
+const int64_t filterBitsPerRun = 16;
+
+uint64_t gramHash(const uint8_t* bytes) {
+    uint64_t hash = load64(bytes) * 0x9E3779B97F4A7C15ull ^ load64(bytes + 8);
+    hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull ^ load64(bytes + 16);
+    hash = (hash ^ (hash >> 32)) * 0x94D049BB133111EBull;
+    return hash ^ (hash >> 29);
+}
+
+// The filter sets three bits in each of two neighbouring words for a run of
+// bytes: one memory read tells, and only about one run in a thousand that is
+// not in the original gets through.
+uint64_t filterBits(uint64_t hash) {
+    return (1ull << (hash & 63)) | (1ull << ((hash >> 6) & 63)) | (1ull << ((hash >> 12) & 63));
+}
+
+uint64_t filterPair(uint64_t hash, uint64_t pairs) {
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(hash) * pairs) >> 64);
+}
+
+// What a match of `length` bytes is worth when its source lies `hop` bytes
+// from where the patch stands.
+int64_t worth(int64_t length, int64_t hop) {
+    return length - (hop == 0 ? 0 : 2 + lengthNumberSize(static_cast<int32_t>(hop < 0 ? -hop : hop)));
+}
+
+}  // namespace
+
+// A stretch of the original and the suffix array of its bytes (and of the
+// overlap after it), keeping the suffixes that begin inside the stretch,
+// with where each first two bytes begin among them.
+struct OriginalIndex::Piece {
+    int64_t start;
+    int64_t length;   // suffixes that begin in the piece
+    int64_t visible;  // bytes of the original that its suffixes are sorted on
+    int32_t* suffixes;
+    std::vector<uint32_t> buckets;  // 65537 starts, by the first two bytes
+
+    OriginalMatch longest(const uint8_t* original, const uint8_t* text, int64_t available, int64_t near) const;
+};
+
+OriginalIndex::OriginalIndex(Bytes original, unsigned threads)
+    : original_(original), threads_(std::max(1u, threads)) {}
+
+OriginalIndex::~OriginalIndex() {
+    free(filter_);
+}
+
+void OriginalIndex::build() {
+    building_ = true;
+    const int64_t size = original_.size;
+    int64_t slots = 0;
+    for (int64_t start = 0; start < size; start += pieceLength) {
+        Piece piece;
+        piece.start = start;
+        piece.length = std::min(pieceLength, size - start);
+        piece.visible = std::min(piece.length + overlap, size - start);
+        piece.suffixes = nullptr;
+        pieces_.push_back(piece);
+        slots += piece.visible;
+    }
+    // Left unset: each worker's first writes bring in its own pages.
+    suffixes_.reset(new int32_t[static_cast<size_t>(slots)]);
+    slots = 0;
+    for (Piece& piece : pieces_) {
+        piece.suffixes = suffixes_.get() + slots;
+        slots += piece.visible;
+    }
+    const uint64_t runs = static_cast<uint64_t>(size) / filterStride + 1;
+    filterPairs_ = std::max<uint64_t>(1, (runs * filterBitsPerRun + 127) / 128);
+    filter_ = static_cast<uint64_t*>(calloc(filterPairs_, 16));
+    if (filter_ == nullptr)
+        throw std::bad_alloc();
+
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t index = next++; index < pieces_.size(); index = next++) buildPiece(pieces_[index]);
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < std::min<size_t>(threads_, pieces_.size()); ++i) workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers) worker.join();
+    building_ = false;
+}
+
+void OriginalIndex::buildPiece(Piece& piece) {
+    const uint8_t* bytes = original_.data + piece.start;
+    if (divsufsort(bytes, piece.suffixes, static_cast<saidx_t>(piece.visible)) != 0)
+        throw std::bad_alloc();
+    // Keeps the suffixes that begin in the piece with two bytes or more (the
+    // last byte of the original alone matches nothing worth a copy).
+    const int64_t twoBytes = std::min(piece.length, piece.visible - 1);
+    int64_t kept = 0;
+    for (int64_t i = 0; i < piece.visible; ++i) {
+        if (piece.suffixes[i] < twoBytes)
+            piece.suffixes[kept++] = piece.suffixes[i];
+    }
+    piece.buckets.assign(65537, 0);
+    for (int64_t i = 0; i < twoBytes; ++i) ++piece.buckets[(bytes[i] << 8 | bytes[i + 1]) + 1];
+    for (size_t i = 1; i < piece.buckets.size(); ++i) piece.buckets[i] += piece.buckets[i - 1];
+
+    // The filter's words are fetched a batch ahead: a locked write waits
+    // for its word, and the batch lets the fetches overlap.
+    const int64_t grams = std::min(piece.length, original_.size - piece.start - gramLength + 1);
+    const int batch = 16;
+    uint64_t hashes[batch];
+    for (int64_t first = 0; first < grams; first += batch * filterStride) {
+        const int count = static_cast<int>(std::min<int64_t>(batch, (grams - first + filterStride - 1) / filterStride));
+        for (int k = 0; k < count; ++k) {
+            hashes[k] = gramHash(bytes + first + k * filterStride);
+            __builtin_prefetch(filter_ + 2 * filterPair(hashes[k], filterPairs_), 1);
+        }
+        for (int k = 0; k < count; ++k) {
+            uint64_t* pair = filter_ + 2 * filterPair(hashes[k], filterPairs_);
+            __atomic_fetch_or(&pair[0], filterBits(hashes[k]), __ATOMIC_RELAXED);
+            __atomic_fetch_or(&pair[1], filterBits(hashes[k] >> 18), __ATOMIC_RELAXED);
+        }
+    }
+}
+
+bool OriginalIndex::mayOccur(const uint8_t* text) {
+    std::call_once(built_, [this] { build(); });
+    uint64_t hash = gramHash(text);
+    const uint64_t* pair = filter_ + 2 * filterPair(hash, filterPairs_);
+    uint64_t first = filterBits(hash), second = filterBits(hash >> 18);
+    return (pair[0] & first) == first && (pair[1] & second) == second;
+}
+
+OriginalMatch OriginalIndex::find(const uint8_t* text, int64_t available, int64_t near) {
+    std::call_once(built_, [this] { build(); });
+    OriginalMatch best{0, 0};
+    const int64_t length = std::min(available, measuredLength);
+    for (const Piece& piece : pieces_) {
+        OriginalMatch match = piece.longest(original_.data, text, length, near);
+        if (match.length >= gramLength &&
+            (best.length == 0 || worth(match.length, match.source - near) > worth(best.length, best.source - near)))
+            best = match;
+    }
+    return best;
+}
+
+OriginalMatch OriginalIndex::Piece::longest(const uint8_t* original, const uint8_t* text, int64_t available,
+                                            int64_t near) const {
+    const uint8_t* bytes = original + start;
+    const uint32_t bucket = text[0] << 8 | text[1];
+    int64_t left = buckets[bucket], right = buckets[bucket + 1];
+    const int64_t low = left, high = right;
+    // Every suffix between left and right shares the smaller of the two
+    // lengths with the text; a bucket shares its two bytes.
+    int64_t leftLength = 2, rightLength = 2;
+    int64_t bestLength = 0, bestAt = -1;
+    while (left < right) {
+        const int64_t middle = left + (right - left) / 2;
+        const int64_t suffix = suffixes[middle];
+        const int64_t limit = std::min(available, visible - suffix);
+        const int64_t skip = std::min(leftLength, rightLength);
+        const int64_t length = skip + commonPrefix(text + skip, bytes + suffix + skip, limit - skip);
+        if (length > bestLength) {
+            bestLength = length;
+            bestAt = middle;
+        }
+        if (length == available)
+            break;
+        if (length == limit || bytes[suffix + length] < text[length]) {
+            left = middle + 1;
+            leftLength = length;
+        } else {
+            right = middle;
+            rightLength = length;
+        }
+    }
+    if (bestLength < OriginalIndex::gramLength)
+        return OriginalMatch{0, 0};
+    // Equally long matches lie next to each other; the nearest source wins.
+    int64_t bestSource = start + suffixes[bestAt];
+    auto consider = [&](int64_t at) {
+        const int64_t suffix = suffixes[at];
+        if (std::min(available, visible - suffix) < bestLength ||
+            commonPrefix(text, bytes + suffix, bestLength) < bestLength)
+            return false;
+        int64_t source = start + suffix;
+        if (std::abs(source - near) < std::abs(bestSource - near))
+            bestSource = source;
+        return true;
+    };
+    for (int64_t at = bestAt - 1, seen = 0; at >= low && seen < nearestScan && consider(at); --at, ++seen) {
+    }
+    for (int64_t at = bestAt + 1, seen = 0; at < high && seen < nearestScan && consider(at); ++at, ++seen) {
+    }
+    return OriginalMatch{bestSource, bestLength};
+}

@@ -1,0 +1,58 @@
+// Finds long matches of new bytes anywhere in the original: suffix arrays of
+// the original, made by libdivsufsort in pieces of a few MiB at once on every
+// processor, with a filter in front that tells in one memory read whether a
+// run of `gramLength` bytes occurs in the original at one of the positions it
+// samples. Built on first use, since many pairs never need it.
+#pragma once
+
+#include <stdint.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "operation_planner.h"
+
+struct OriginalMatch {
+    int64_t source;
+    int64_t length;  // 0: nothing of at least gramLength bytes
+};
+
+class OriginalIndex {
+public:
+    static const int gramLength = 24;
+    // Matches are measured up to this many bytes; the caller extends them.
+    static const int64_t measuredLength = 4096;
+
+    OriginalIndex(Bytes original, unsigned threads);
+    ~OriginalIndex();
+
+    // False when the `gramLength` bytes at `text` occur at none of the
+    // positions of the original that the filter samples; true when they may.
+    // Every match of `gramLength` + 3 bytes or more has such a position in
+    // its first four bytes.
+    bool mayOccur(const uint8_t* text);
+
+    // The longest match of `text` (`available` bytes, at least gramLength)
+    // in the original, measured up to measuredLength; among matches about as
+    // good, the one whose source is nearest to `near`.
+    OriginalMatch find(const uint8_t* text, int64_t available, int64_t near);
+
+    // True while the index is being built (for the progress line).
+    bool building() const { return building_.load(std::memory_order_relaxed); }
+
+private:
+    struct Piece;
+    void build();
+    void buildPiece(Piece& piece);
+
+    Bytes original_;
+    unsigned threads_;
+    std::once_flag built_;
+    std::atomic<bool> building_{false};
+    std::vector<Piece> pieces_;
+    std::unique_ptr<int32_t[]> suffixes_;
+    uint64_t* filter_ = nullptr;
+    uint64_t filterPairs_ = 0;
+};
