@@ -28,6 +28,7 @@ inline int64_t commonPrefix(const uint8_t* a, const uint8_t* b, int64_t limit) {
 // How many bytes just before `a` and `b` are equal, at most `limit`.
 inline int64_t commonSuffix(const uint8_t* a, const uint8_t* b, int64_t limit) {
     int64_t length = 0;
-    while (length < limit && a[-1 - length] == b[-1 - length]) ++length;
+    while (length < limit && a[-1 - length] == b[-1 - length])
+        ++length;
     return length;
 }

@@ -150,7 +150,8 @@ private:
                         consider(source);
                 }
             } else {
-                for (int64_t source = low; source <= high; ++source) consider(source);
+                for (int64_t source = low; source <= high; ++source)
+                    consider(source);
             }
             if (best.length >= measured)
                 break;
@@ -197,8 +198,8 @@ private:
         c.target -= back;
         c.source -= back;
         c.length = matchLength(c.target, c.source, end_ + segmentSpill - c.target);
-        copies_.push_back(Copy{static_cast<int32_t>(c.target), static_cast<int32_t>(c.source),
-                               static_cast<int32_t>(c.length)});
+        copies_.push_back(
+            Copy{static_cast<int32_t>(c.target), static_cast<int32_t>(c.source), static_cast<int32_t>(c.length)});
         literalStart_ = c.target + c.length;
         position_ = c.source + c.length;
         breakSource_ = position_;
@@ -281,8 +282,10 @@ std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, Se
         }
     };
     std::vector<std::thread> workers;
-    for (unsigned i = 1; i < std::min<size_t>(std::max(1u, threads), count); ++i) workers.emplace_back(work);
+    for (unsigned i = 1; i < std::min<size_t>(std::max(1u, threads), count); ++i)
+        workers.emplace_back(work);
     work();
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
     return joined(segments);
 }

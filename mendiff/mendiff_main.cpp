@@ -72,7 +72,8 @@ std::vector<Copy> search(Bytes original, Bytes changed, ProgressLine& line) {
     SearchProgress progress;
     std::future<std::vector<Copy>> copies =
         std::async(std::launch::async, [&] { return findCopies(original, changed, threads, &progress); });
-    while (copies.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready) line.searching(progress);
+    while (copies.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
+        line.searching(progress);
     return copies.get();
 }
 
@@ -120,7 +121,8 @@ int main(int argc, char* argv[]) {
 
     PatchOutput output;
     switch (output.open(patchName, original, changed)) {
-    case PatchOutput::notOpened: return fail(exitPatchNotOpened, "Could not open patch file %s for writing.\n", patchName);
+    case PatchOutput::notOpened:
+        return fail(exitPatchNotOpened, "Could not open patch file %s for writing.\n", patchName);
     case PatchOutput::isAnInput:
         return fail(exitPatchNotOpened, "Patch file %s is one of the inputs; nothing was written.\n", patchName);
     case PatchOutput::opened: break;

@@ -116,6 +116,7 @@ private:
 
 void planOperations(Bytes changed, const std::vector<Copy>& copies, OperationSink& sink) {
     Planner planner(changed, sink);
-    for (const Copy& copy : copies) planner.copy(copy);
+    for (const Copy& copy : copies)
+        planner.copy(copy);
     planner.finish();
 }

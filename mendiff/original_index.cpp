@@ -63,8 +63,7 @@ struct OriginalIndex::Piece {
     OriginalMatch longest(const uint8_t* original, const uint8_t* text, int64_t available, int64_t near) const;
 };
 
-OriginalIndex::OriginalIndex(Bytes original, unsigned threads)
-    : original_(original), threads_(std::max(1u, threads)) {}
+OriginalIndex::OriginalIndex(Bytes original, unsigned threads) : original_(original), threads_(std::max(1u, threads)) {}
 
 OriginalIndex::~OriginalIndex() {
     free(filter_);
@@ -98,12 +97,15 @@ void OriginalIndex::build() {
 
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t index = next++; index < pieces_.size(); index = next++) buildPiece(pieces_[index]);
+        for (size_t index = next++; index < pieces_.size(); index = next++)
+            buildPiece(pieces_[index]);
     };
     std::vector<std::thread> workers;
-    for (unsigned i = 1; i < std::min<size_t>(threads_, pieces_.size()); ++i) workers.emplace_back(work);
+    for (unsigned i = 1; i < std::min<size_t>(threads_, pieces_.size()); ++i)
+        workers.emplace_back(work);
     work();
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
     building_ = false;
 }
 
@@ -120,8 +122,10 @@ void OriginalIndex::buildPiece(Piece& piece) {
             piece.suffixes[kept++] = piece.suffixes[i];
     }
     piece.buckets.assign(65537, 0);
-    for (int64_t i = 0; i < twoBytes; ++i) ++piece.buckets[(bytes[i] << 8 | bytes[i + 1]) + 1];
-    for (size_t i = 1; i < piece.buckets.size(); ++i) piece.buckets[i] += piece.buckets[i - 1];
+    for (int64_t i = 0; i < twoBytes; ++i)
+        ++piece.buckets[(bytes[i] << 8 | bytes[i + 1]) + 1];
+    for (size_t i = 1; i < piece.buckets.size(); ++i)
+        piece.buckets[i] += piece.buckets[i - 1];
 
     // The filter's words are fetched a batch ahead: a locked write waits
     // for its word, and the batch lets the fetches overlap.

@@ -21,9 +21,9 @@ struct OriginalMatch {
 
 class OriginalIndex {
 public:
-    static const int gramLength = 24;
+    static constexpr int gramLength = 24;
     // Matches are measured up to this many bytes; the caller extends them.
-    static const int64_t measuredLength = 4096;
+    static constexpr int64_t measuredLength = 4096;
 
     OriginalIndex(Bytes original, unsigned threads);
     ~OriginalIndex();

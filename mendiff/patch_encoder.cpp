@@ -45,7 +45,8 @@ void PatchEncoder::lengthNumber(int32_t value) {
         break;
     default:
         bytes_.push_back(0xFE);
-        for (int shift = 24; shift >= 0; shift -= 8) bytes_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
         break;
     }
 }

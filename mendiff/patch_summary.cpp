@@ -25,6 +25,7 @@ void PatchSummary::print(FILE* stream, int64_t patchBytes) const {
     fprintf(stream, "Replaced: %" PRId64 " bytes\n", replaced);
     fprintf(stream, "Inserted: %" PRId64 " bytes\n", inserted);
     fprintf(stream, "Operations:");
-    for (int kind = 0; kind < 5; ++kind) fprintf(stream, " %s %" PRId64, kindNames[kind], operations[kind]);
+    for (int kind = 0; kind < 5; ++kind)
+        fprintf(stream, " %s %" PRId64, kindNames[kind], operations[kind]);
     fprintf(stream, "\nPatch: %" PRId64 " bytes\n", patchBytes);
 }

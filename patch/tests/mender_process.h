@@ -2,16 +2,10 @@
 // files for standard input, output and error.
 #pragma once
 
-#include <string>
-#include <vector>
-
+#include "program_run.h"
 #include "temporary_folder.h"
 
-struct ProcessResult {
-    int exitCode;  // -1 when the program did not end by itself
-    std::string standardOutput;
-    std::string standardError;
-};
-
-ProcessResult runMender(const std::string& folder, const std::vector<std::string>& args,
-                        const std::string& standardInput);
+inline ProcessResult runMender(const std::string& folder, const std::vector<std::string>& args,
+                               const std::string& standardInput) {
+    return runProgram(MENDER_PATH, folder, args, standardInput);
+}

@@ -1,0 +1,129 @@
+// The whole of mendiff in this process, against mender's applier: every pair
+// of the table and pairs large enough for several search segments and index
+// pieces come back exactly; patches for simple changes stay as small as the
+// format allows; the patch is the same however many threads search.
+#include <gtest/gtest.h>
+
+#include "file_pairs.h"
+#include "patch_maker.h"
+
+namespace {
+
+class SearchRoundTrip : public testing::TestWithParam<FilePair> {};
+
+TEST_P(SearchRoundTrip, GivesTheNewFileBack) {
+    const FilePair& pair = GetParam();
+    Applied applied = applyPatchTo(pair.original, patchFor(pair.original, pair.changed));
+    ASSERT_EQ(applied.exitCode, 0);
+    ASSERT_EQ(applied.output.size(), pair.changed.size());
+    EXPECT_TRUE(applied.output == pair.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SearchRoundTrip, testing::ValuesIn(filePairs()),
+                         [](const testing::TestParamInfo<FilePair>& info) { return std::string(info.param.name); });
+
+// Larger than a search segment (4 MiB) and than an index piece, so that the
+// segments' copies are joined and matches are looked up in several pieces.
+// Made when the test runs, not when the tests are listed.
+struct LargePair {
+    const char* name;
+    std::string (*changed)(const std::string& original);
+};
+
+const std::string& largeOriginal() {
+    static const std::string original = file_pairs::randomBytes(21, 9 << 20, 64);
+    return original;
+}
+
+const LargePair largePairs[] = {
+    {"ManySegmentsEdited", [](const std::string& original) { return file_pairs::edited(original, 22, 3000, 30, 8); }},
+    {"ManySegmentsRearranged",
+     [](const std::string& original) {
+         std::vector<std::pair<size_t, size_t>> shuffled;
+         for (size_t start = 0; start < original.size(); start += 700000)
+             shuffled.push_back({start, std::min<size_t>(700000, original.size() - start)});
+         for (size_t i = 0; i + 2 < shuffled.size(); i += 3) std::swap(shuffled[i], shuffled[i + 2]);
+         return file_pairs::pieces(original, shuffled);
+     }},
+    {"ManySegmentsMostlyNew",
+     [](const std::string& original) {
+         return file_pairs::edited(file_pairs::randomBytes(23, 9 << 20), 24, 50000, 4000, 8) +
+                original.substr(4 << 20, 100000);
+     }},
+};
+
+void PrintTo(const LargePair& pair, std::ostream* out) {
+    *out << pair.name;
+}
+
+class LargeRoundTrip : public testing::TestWithParam<LargePair> {};
+
+TEST_P(LargeRoundTrip, GivesTheNewFileBackWithAnyNumberOfThreads) {
+    const std::string& original = largeOriginal();
+    const std::string changed = GetParam().changed(original);
+    const std::string patch = patchFor(original, changed, 8);
+    Applied applied = applyPatchTo(original, patch);
+    ASSERT_EQ(applied.exitCode, 0);
+    ASSERT_EQ(applied.output.size(), changed.size());
+    EXPECT_TRUE(applied.output == changed);
+    EXPECT_TRUE(patchFor(original, changed, 1) == patch) << "the patch depends on the thread count";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, LargeRoundTrip, testing::ValuesIn(largePairs),
+                         [](const testing::TestParamInfo<LargePair>& info) { return std::string(info.param.name); });
+
+// Changes whose best patch is known: the search must find it.
+struct SmallestCase {
+    const char* name;
+    std::string (*changed)(const std::string& original);
+    size_t largest;  // patch bytes at most
+};
+
+const std::string& smallOriginal() {
+    static const std::string original = file_pairs::randomBytes(31, 1 << 20);
+    return original;
+}
+
+const SmallestCase smallestCases[] = {
+    // EQL with a five-byte length.
+    {"Identical", [](const std::string& original) { return original; }, 7},
+    // EQL, MOD, one byte, EQL.
+    {"OneByteReplaced",
+     [](const std::string& original) {
+         std::string changed = original;
+         changed[500000] ^= 1;
+         return changed;
+     },
+     17},
+    // EQL, INS, three bytes, EQL.
+    {"BytesInserted",
+     [](const std::string& original) { return original.substr(0, 1000) + "new" + original.substr(1000); }, 17},
+    // EQL, DEL, EQL.
+    {"BytesLeftOut", [](const std::string& original) { return original.substr(0, 1000) + original.substr(1010); },
+     15},
+    // DEL, EQL, BKT, EQL: the two halves swapped.
+    {"HalvesSwapped", [](const std::string& original) { return original.substr(600000) + original.substr(0, 600000); },
+     28},
+    // EQL, BKT, EQL: a piece copied twice.
+    {"PieceTwice", [](const std::string& original) { return original.substr(0, 300000) + original.substr(0, 300000); },
+     21},
+};
+
+void PrintTo(const SmallestCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SmallestPatch : public testing::TestWithParam<SmallestCase> {};
+
+TEST_P(SmallestPatch, IsFound) {
+    const std::string& original = smallOriginal();
+    const std::string changed = GetParam().changed(original);
+    const std::string patch = patchFor(original, changed);
+    EXPECT_LE(patch.size(), GetParam().largest);
+    EXPECT_TRUE(applyPatchTo(original, patch).output == changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SmallestPatch, testing::ValuesIn(smallestCases),
+                         [](const testing::TestParamInfo<SmallestCase>& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,165 @@
+// mendiff as a user runs it: the exit codes and messages of its failures,
+// the summary, the standard streams, and round trips through the real
+// mender.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "file_pairs.h"
+#include "program_run.h"
+#include "temporary_folder.h"
+
+namespace {
+
+const std::string usage =
+    "Usage: mendiff [options] <original file> <new file> <patch file>\n"
+    "  -v               Summary: bytes copied, replaced and inserted, operations, patch size.\n"
+    "  -h               Help (this text).\n"
+    "Writes a patch with which mender makes the <new file> out of the <original file>:\n"
+    "    mendiff data01.tar data02.tar data02.dif\n"
+    "    mender data01.tar data02.dif data02.tar\n"
+    "A file name \"-\" is standard input (for one of the inputs) or standard output.\n";
+
+ProcessResult mendiff(const TemporaryFolder& folder, const std::vector<std::string>& args,
+                      const std::string& standardInput = "") {
+    return runProgram(MENDIFF_PATH, folder.path(), args, standardInput);
+}
+
+// In every failure case the folder holds orig.bin and new.bin (different
+// contents) and, where a case says so, patch.pat with older content.
+struct FailureCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string standardError;
+    bool patchExisted = false;  // patch.pat must keep its content
+};
+
+const std::string oldPatch = "an older patch";
+
+const FailureCase failureCases[] = {
+    {"NoArguments", {}, 2, usage},
+    {"Help", {"-h", "orig.bin", "new.bin", "patch.pat"}, 2, usage},
+    {"UnknownOption", {"-x", "orig.bin", "new.bin", "patch.pat"}, 2, "Unknown option -x.\n" + usage},
+    {"TwoNames", {"orig.bin", "new.bin"}, 2, usage},
+    {"FourNames", {"orig.bin", "new.bin", "patch.pat", "more"}, 2, usage},
+    {"BothInputsStandard", {"-", "-", "patch.pat"}, 2, "Standard input can stand for one of the two inputs only.\n"},
+    {"OriginalMissing", {"missing.bin", "new.bin", "patch.pat"}, 3,
+     "Could not open original file missing.bin for reading.\n"},
+    {"OriginalIsAFolder", {".", "new.bin", "patch.pat"}, 3, "Could not read original file ..\n"},
+    {"NewMissing", {"orig.bin", "missing.bin", "patch.pat"}, 4, "Could not open new file missing.bin for reading.\n"},
+    {"NewIsAFolder", {"orig.bin", ".", "patch.pat"}, 4, "Could not read new file ..\n"},
+    {"PatchFolderMissing", {"orig.bin", "new.bin", "no/patch.pat"}, 5,
+     "Could not open patch file no/patch.pat for writing.\n"},
+    {"PatchIsAFolder", {"orig.bin", "new.bin", "."}, 5, "Could not open patch file . for writing.\n"},
+    {"PatchIsTheOriginal", {"orig.bin", "new.bin", "orig.bin"}, 5,
+     "Patch file orig.bin is one of the inputs; nothing was written.\n"},
+    {"PatchIsTheNewFile", {"orig.bin", "new.bin", "./new.bin"}, 5,
+     "Patch file ./new.bin is one of the inputs; nothing was written.\n"},
+    {"PatchIsALinkToTheNewFile", {"orig.bin", "new.bin", "link.bin"}, 5,
+     "Patch file link.bin is one of the inputs; nothing was written.\n"},
+    {"DiskFull", {"orig.bin", "new.bin", "/dev/full"}, 9, "Error writing patch file.\n"},
+    {"OriginalTooLarge", {"huge.bin", "new.bin", "patch.pat"}, 11,
+     "huge.bin is larger than a patch can describe (2147483647 bytes).\n", true},
+    {"NewTooLarge", {"orig.bin", "huge.bin", "patch.pat"}, 11,
+     "huge.bin is larger than a patch can describe (2147483647 bytes).\n", true},
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MendiffFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(MendiffFailure, EndsWithItsCodeAndMessage) {
+    const FailureCase& c = GetParam();
+    TemporaryFolder folder;
+    const std::string original = file_pairs::randomBytes(1, 100000, 8);
+    const std::string changed = file_pairs::edited(original, 2, 1000, 10);
+    writeFile(folder.file("orig.bin"), original);
+    writeFile(folder.file("new.bin"), changed);
+    std::filesystem::create_hard_link(folder.file("new.bin"), folder.file("link.bin"));
+    // A file one byte beyond the limit, without the disk space.
+    writeFile(folder.file("huge.bin"), "");
+    std::filesystem::resize_file(folder.file("huge.bin"), 2147483648u);
+    if (c.patchExisted)
+        writeFile(folder.file("patch.pat"), oldPatch);
+
+    ProcessResult result = mendiff(folder, c.args);
+
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.standardError, c.standardError);
+    EXPECT_EQ(result.standardOutput, "");
+    EXPECT_TRUE(folder.read("orig.bin") == original) << "the original changed";
+    EXPECT_TRUE(folder.read("new.bin") == changed) << "the new file changed";
+    if (c.patchExisted)
+        EXPECT_EQ(folder.read("patch.pat"), oldPatch);
+    else
+        EXPECT_FALSE(folder.exists("patch.pat")) << "a patch file was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MendiffFailure, testing::ValuesIn(failureCases),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Every pair of the table through mendiff and back through mender.
+class MendiffRoundTrip : public testing::TestWithParam<FilePair> {};
+
+TEST_P(MendiffRoundTrip, MenderGivesTheNewFileBack) {
+    const FilePair& pair = GetParam();
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), pair.original);
+    writeFile(folder.file("new.bin"), pair.changed);
+    writeFile(folder.file("patch.pat"), "an older and longer patch than some of these");
+
+    ProcessResult made = mendiff(folder, {"orig.bin", "new.bin", "patch.pat"});
+    ASSERT_EQ(made.exitCode, 0) << made.standardError;
+    EXPECT_EQ(made.standardError, "");
+    ProcessResult applied = runProgram(MENDER_PATH, folder.path(), {"orig.bin", "patch.pat", "out.bin"}, "");
+    ASSERT_EQ(applied.exitCode, 0) << applied.standardError;
+    EXPECT_TRUE(folder.read("out.bin") == pair.changed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, MendiffRoundTrip, testing::ValuesIn(filePairs()),
+                         [](const testing::TestParamInfo<FilePair>& info) { return std::string(info.param.name); });
+
+TEST(MendiffStreams, PatchOnStandardOutputOriginalFromStandardInput) {
+    TemporaryFolder folder;
+    const std::string original = file_pairs::randomBytes(3, 70000, 8);
+    const std::string changed = file_pairs::edited(original, 4, 500, 12, 8);
+    writeFile(folder.file("new.bin"), changed);
+
+    ProcessResult made = mendiff(folder, {"-", "new.bin", "-"}, original);
+    ASSERT_EQ(made.exitCode, 0) << made.standardError;
+    writeFile(folder.file("orig.bin"), original);
+    writeFile(folder.file("patch.pat"), made.standardOutput);
+    ProcessResult applied = runProgram(MENDER_PATH, folder.path(), {"orig.bin", "patch.pat"}, "");
+    ASSERT_EQ(applied.exitCode, 0);
+    EXPECT_TRUE(applied.standardOutput == changed);
+}
+
+TEST(MendiffStreams, NewFileFromStandardInputAndNamesAfterDoubleDash) {
+    TemporaryFolder folder;
+    writeFile(folder.file("-orig"), "ABCDEFGHIJ");
+    ProcessResult made = mendiff(folder, {"--", "-orig", "-", "-patch"}, "ABxyEFGHIJ");
+    ASSERT_EQ(made.exitCode, 0) << made.standardError;
+    // Copying two bytes costs more than replacing them.
+    EXPECT_EQ(folder.read("-patch"), "\xA7\xA6" "ABxy\xA7\xA3\x05");
+}
+
+TEST(MendiffSummary, CountsWhatThePatchDoes) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    writeFile(folder.file("new.bin"), "ABCDEFGHIJxyMNOPQRSTUVWXYZklm");
+    ProcessResult made = mendiff(folder, {"-v", "orig.bin", "new.bin", "patch.pat"});
+    ASSERT_EQ(made.exitCode, 0);
+    EXPECT_EQ(made.standardError,
+              "Copied from the original: 24 bytes\n"
+              "Replaced: 2 bytes\n"
+              "Inserted: 3 bytes\n"
+              "Operations: EQL 2 MOD 1 INS 1 DEL 0 BKT 0\n"
+              "Patch: 15 bytes\n");
+    EXPECT_EQ(folder.read("patch.pat").size(), 15u);
+}
+
+}  // namespace

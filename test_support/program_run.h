@@ -1,0 +1,15 @@
+// Runs a program as a user does: in a folder of its own, with files for
+// standard input, output and error.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    int exitCode;  // -1 when the program did not end by itself
+    std::string standardOutput;
+    std::string standardError;
+};
+
+ProcessResult runProgram(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+                         const std::string& standardInput);
