@@ -1,7 +1,8 @@
 /* WHLDRV.COM. The program keeps resident only the memory from its PSP up to
    the control block's last byte, so the image is laid out in that order:
      the start-up jump at 0100h (.text.entry),
-     the resident code, its constants and everything it calls,
+     the resident code (.resident.*): the interrupt entry and everything it
+     calls,
      the control block,
    and after it everything that DOS gets back: the installer, the runtime,
    their data, BSS and the stack. */
@@ -14,11 +15,10 @@ SECTIONS
 
     .resident : {
         __resident_code_start = .;
-        KEEP(*(.text.ticEntry))
-        /* Every object of driver/resident, and the services whose file
-           names begin with resident_: all their bytes may be reached. */
-        *driver__resident__*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
-        *driver__services__resident_*(.text .text.* .rodata .rodata.* .data .data.* .bss .bss.*)
+        KEEP(*(.resident.entry))
+        /* Everything marked RESIDENT (services/platform.h) and the
+           assembly's .resident sections, in the order of the objects. */
+        *(.resident.*)
         __resident_code_end = .;
     }
 
@@ -47,7 +47,8 @@ SECTIONS
     __memory_paragraphs = __stack_top / 16;
 
     /* The memory kept resident, counted from the PSP (offset 0 of the
-       segment): the installer hands DOS the same paragraph count. */
+       segment): the installer hands DOS this paragraph count
+       (residentParagraphs in services/dos/machine.cpp). */
     __resident_bytes = __control_block_end;
     __resident_paragraphs = (__control_block_end - 1) / 16 + 1;
 

@@ -6,18 +6,18 @@
 
 #include "command_line.h"
 #include "control_block.h"
-#include "dos_calls.h"
+#include "dos_mouse_calls.h"
 #include "services.h"
+#include "tic_interrupt.h"
 
 namespace {
 
 const uint16_t wheelQueryFunction = 0x0011;
 const uint16_t wheelQueryAnswer = 0x574D;
 const uint16_t environmentWordOffset = 0x2C;
-const uint16_t blockLastByte = sizeof(ControlBlock) - 1;
 const uint8_t iretInstruction = 0xCF;
 
-// Kept out of the stack: callInterrupt wants its record in the data segment.
+// The record of the installer's own DOS and mouse calls.
 Registers installerRegisters;
 
 int32_t controlBlockAddress() {
@@ -125,15 +125,10 @@ uint8_t writeKillBatch(char** arguments, int32_t blockAddress) {
     return written;
 }
 
-uint16_t residentParagraphs(uint16_t dataSegmentValue, uint16_t prefixSegment, uint16_t blockOffset) {
-    const int32_t lastByte =
-        (static_cast<int32_t>(dataSegmentValue) - prefixSegment) * 16 + blockOffset + blockLastByte;
-    return static_cast<uint16_t>(lastByte / 16 + 1);
-}
-
 void goResident(uint16_t vector) {
-    setInterruptVector(static_cast<uint8_t>(vector), ticEntryAddress(), installerRegisters);
-    const uint16_t paragraphs = residentParagraphs(dataSegment(), pspSegment(), dataOffsetOf(&controlBlock));
+    setInterruptVector(static_cast<uint8_t>(vector), codeAddressOf(ticInterruptEntry), installerRegisters);
+    // Up to the control block's last byte, which ends the resident part.
+    const uint16_t paragraphs = residentParagraphs();
     fclose(stdin);
     fclose(stdout);
     fclose(stderr);

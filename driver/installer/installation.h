@@ -34,9 +34,6 @@ void printDriverBanner(uint16_t vector, uint8_t removal, uint8_t quiet);
 // created or written, after one line on standard error.
 uint8_t writeKillBatch(char** arguments, int32_t blockAddress);
 
-// Paragraphs from the program segment prefix up to and including the
-// control block's last byte.
-uint16_t residentParagraphs(uint16_t dataSegmentValue, uint16_t prefixSegment, uint16_t blockOffset);
 // Hooks `vector`, closes the standard streams, frees the environment and
 // terminates, keeping the memory up to the control block.
 [[noreturn]] void goResident(uint16_t vector);

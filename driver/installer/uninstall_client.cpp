@@ -5,8 +5,9 @@
 #include <string.h>
 
 #include "control_block.h"
-#include "dos_calls.h"
+#include "dos_mouse_calls.h"
 #include "installation.h"
+#include "tic_interrupt.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ int32_t linearOf(FarPointer address) {
 // only: the other program's memory and state stay as they are.
 bool vectorLeadsToTheEntryOf(FarPointer block, uint16_t vector) {
     const FarPointer handler = getInterruptVector(static_cast<uint8_t>(vector));
-    const FarPointer ownEntry = ticEntryAddress();
+    const FarPointer ownEntry = codeAddressOf(ticInterruptEntry);
     const int32_t ownDistance = linearOf(FarPointer{dataOffsetOf(&controlBlock), dataSegment()}) - linearOf(ownEntry);
     if (linearOf(block) - linearOf(handler) != ownDistance)
         return false;

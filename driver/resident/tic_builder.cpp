@@ -1,7 +1,7 @@
 #include "tic_builder.h"
 
 #include "control_block.h"
-#include "dos_calls.h"
+#include "dos_mouse_calls.h"
 
 // The arithmetic is signed 16-bit, as the games' drivers have always done it.
 // Where a product can outgrow 16 bits it is formed in 32 bits and the value
@@ -13,8 +13,9 @@
 // its own, and leaves the building to buildAfterPolling, whose frame comes
 // after the polling. The helpers and steps that several places call stay out
 // of line, so that their code exists once in the resident part, which must fit
-// 2048 bytes; so does buildDoomButtons, which measured larger inlined.
-#define TIC_STEP __attribute__((noinline))
+// 2048 bytes; so does buildDoomButtons, which measured larger inlined. All of
+// the builder is RESIDENT.
+#define TIC_STEP RESIDENT __attribute__((noinline))
 
 namespace {
 
@@ -80,7 +81,7 @@ TIC_STEP int16_t limitTurn(int32_t value) {
 }
 
 // sensitivity × motion / divisor, truncated towards zero, in 32 bits.
-int32_t scaledMotion(int16_t motion, int16_t divisor) {
+RESIDENT int32_t scaledMotion(int16_t motion, int16_t divisor) {
     return int32_t(controlBlock.sensitivity) * motion / divisor;
 }
 
@@ -94,7 +95,7 @@ TIC_STEP void callMouseFunction(uint16_t function, uint16_t argument) {
 
 // wheelCount, leftPresses, rightPresses and middlePresses follow each other
 // in the block, in the order of the arguments FFFFh, 0, 1 and 2.
-uint16_t* pressCounters() {
+RESIDENT uint16_t* pressCounters() {
     return reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(&controlBlock) + offsetof(ControlBlock, wheelCount));
 }
 static_assert(offsetof(ControlBlock, leftPresses) == offsetof(ControlBlock, wheelCount) + 2 &&
@@ -111,7 +112,7 @@ static_assert(offsetof(ControlBlock, leftPresses) == offsetof(ControlBlock, whee
 // without it takes FFFFh for its highest button, the middle one, and that
 // call would reset the middle presses before BX = 2 reads them. wheelCount
 // then keeps the 0 of installation.
-void pollMouse() {
+RESIDENT void pollMouse() {
     ControlBlock& block = controlBlock;
     const Registers& regs = block.mouseRegs;
     for (block.scratch = block.wheelPresent ? -1 : 0; block.scratch <= 2; ++block.scratch) {
@@ -128,7 +129,7 @@ void pollMouse() {
     }
 }
 
-bool leftActive() {
+RESIDENT bool leftActive() {
     return controlBlock.leftPresses != 0 || (controlBlock.buttonState & leftDownBit) != 0;
 }
 
@@ -136,7 +137,7 @@ TIC_STEP bool rightActive() {
     return controlBlock.rightPresses != 0 || (controlBlock.buttonState & rightDownBit) != 0;
 }
 
-void buildHereticWheelAndButtons() {
+RESIDENT void buildHereticWheelAndButtons() {
     ControlBlock& block = controlBlock;
     HereticTicCommand& command = block.ticCommand.heretic;
     const int16_t wheel = block.wheelCount;
@@ -197,14 +198,14 @@ TIC_STEP void buildDoomButtons() {
 }
 
 // Flight, then weapons, then default, then flight again.
-void nextWheelMode() {
+RESIDENT void nextWheelMode() {
     ControlBlock& block = controlBlock;
     const uint8_t wasFlight = block.flightWheel;
     block.flightWheel = !wasFlight && !block.weaponsWheel;
     block.weaponsWheel = wasFlight;
 }
 
-void endBurst() {
+RESIDENT void endBurst() {
     ControlBlock& block = controlBlock;
     const int16_t total = int16_t(block.rightUnpaired + block.rightPaired);
     if (!block.doomMode) {
@@ -255,12 +256,12 @@ TIC_STEP void countRightBurst() {
 
 // The linear turn of both games: the scaled motion ×2 while the right button
 // is down, or ×8 and negated.
-int32_t linearTurn(bool rightDown) {
+RESIDENT int32_t linearTurn(bool rightDown) {
     const int32_t quotient = scaledMotion(controlBlock.motionX, 10);
     return rightDown ? quotient * 2 : -quotient * 8;
 }
 
-void buildHereticTurn() {
+RESIDENT void buildHereticTurn() {
     ControlBlock& block = controlBlock;
     HereticTicCommand& command = block.ticCommand.heretic;
     const bool rightDown = (command.hereticButtons & rightButtonBit) != 0;
@@ -276,7 +277,7 @@ void buildHereticTurn() {
     command.hereticHorizontal = limitTurn(turn);
 }
 
-void buildHereticLook() {
+RESIDENT void buildHereticLook() {
     ControlBlock& block = controlBlock;
     int32_t change;
     if (block.nonLinear) {
@@ -296,7 +297,7 @@ void buildHereticLook() {
     block.ticCommand.heretic.hereticLook = int8_t(block.lookAngle);
 }
 
-void buildDoomTurn() {
+RESIDENT void buildDoomTurn() {
     DoomTicCommand& command = controlBlock.ticCommand.doom;
     // -(sensitivity × motion) / 10 is the negated quotient: both truncate
     // towards zero.
@@ -337,12 +338,12 @@ TIC_STEP void buildAfterPolling() {
 
 }  // namespace
 
-int16_t roughSquareRoot(int16_t value, bool magnitudeOnly) {
+RESIDENT int16_t roughSquareRoot(int16_t value, bool magnitudeOnly) {
     const int16_t root = int16_t(rootOfMagnitude(value));
     return magnitudeOnly || value >= 0 ? root : int16_t(-root);
 }
 
-void buildTicCommand() {
+RESIDENT void buildTicCommand() {
     ControlBlock& block = controlBlock;
     // Word by word: a string instruction would cost a saved EDI on the stack.
     for (int16_t i = 0; i < 5; ++i)

@@ -1,10 +1,10 @@
 #include "tic_interrupt.h"
 
 #include "control_block.h"
-#include "dos_calls.h"
+#include "dos_mouse_calls.h"
 #include "tic_builder.h"
 
-extern "C" uint16_t takeRequests() {
+extern "C" RESIDENT uint16_t takeRequests() {
     ControlBlock& block = controlBlock;
     const uint8_t acknowledged = block.requestAck;
     const uint16_t answer =
@@ -18,20 +18,20 @@ extern "C" uint16_t takeRequests() {
 
 // Flattened: removeSelf's code lies here, where the DOS build calls it, and the
 // jump to it is saved.
-extern "C" __attribute__((flatten)) void answerRequests(uint16_t answer) {
+extern "C" RESIDENT __attribute__((flatten)) void answerRequests(uint16_t answer) {
     // At most one of the two bytes is non-zero: acknowledging 0 leaves the
     // cleared byte as it is, and removeSelf does nothing without "U".
     controlBlock.requestAck = uint8_t(answer);
     removeSelf(uint8_t(answer >> 8));
 }
 
-extern "C" void handleTicInterrupt() {
+extern "C" RESIDENT void handleTicInterrupt() {
     const uint16_t answer = takeRequests();
     buildTicCommand();
     answerRequests(answer);
 }
 
-void removeSelf(uint8_t letter) {
+RESIDENT void removeSelf(uint8_t letter) {
     if (letter != uninstallRequest)
         return;
     ControlBlock& block = controlBlock;

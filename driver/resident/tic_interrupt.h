@@ -12,13 +12,19 @@
 extern "C" uint16_t takeRequests();
 extern "C" REGISTER_ARGUMENTS void answerRequests(uint16_t answer);
 
-// One whole call: takeRequests, buildTicCommand, answerRequests. The simulated
-// machine runs it when the driver's vector is invoked. The DOS interrupt entry
-// (resident_tic_entry_dos.S) makes the same three calls itself, so that the
-// answer crosses the builder as one word on the game's stack instead of a
-// saved register and a return address. All of them run with DS and ES set to
-// the driver's data and the direction flag clear.
+// One whole call: takeRequests, buildTicCommand, answerRequests. The host
+// tests run it where the DOS build enters through ticInterruptEntry. All of
+// them run with DS and ES set to the driver's data and the direction flag
+// clear.
 extern "C" void handleTicInterrupt();
+
+// Where the driver's vector leads while it is resident. In the DOS build the
+// entry of dos/tic_entry.S: it saves the caller's registers, makes the same
+// three calls itself, so that the answer crosses the builder as one word on
+// the game's stack instead of a saved register and a return address, and
+// returns with IRET. In the host tests the test fixture's, which runs
+// handleTicInterrupt.
+extern "C" void ticInterruptEntry();
 
 // With the letter "U": records the outcome, points the vector back at
 // 0000:0000 and gives the driver's memory back to DOS. Any other letter does

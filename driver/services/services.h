@@ -1,22 +1,17 @@
 // The one door between the driver's portable logic and the machine under it.
 // The resident code, the installer and the uninstall client reach DOS, the
 // INT 33h mouse driver and real-mode memory only through these declarations.
-// Two implementations exist: the real one for DOS and a simulated machine for
-// the host tests; the build links exactly one of them.
+// Two implementations exist: the real one for DOS (dos/) and a simulated
+// machine for the host tests (simulated/); the build links exactly one of
+// them. Neither knows anything of the driver.
 #pragma once
 #include <stdint.h>
 
-// The DOS build passes the arguments of the calls so marked in EAX, EDX and
-// ECX: every byte pushed on the resident path comes out of the game's stack.
-#if defined(__i386__)
-#define REGISTER_ARGUMENTS __attribute__((regparm(3)))
-#else
-#define REGISTER_ARGUMENTS
-#endif
+#include "platform.h"
 
-// Register image for a real-mode software interrupt: ten 16-bit words, the same
-// layout the control block keeps for its mouse calls. Packed, so that the
-// record inside the packed control block can be passed by reference.
+// Register image for a real-mode software interrupt: ten 16-bit words. Packed,
+// so that a record inside a packed structure (the control block keeps one)
+// can be passed by reference.
 struct Registers {
     uint16_t ax, bx, cx, dx, bp, si, di, ds, es, flags;
 } __attribute__((packed));
@@ -37,16 +32,21 @@ struct FarPointer {
 // Raises software interrupt `number` with ax to es taken from `regs` and
 // leaves in `regs` what the handler returned, flags included. The flags word
 // is a result only: loading it would let a zeroed record switch interrupts off.
-// `regs` must lie in the driver's data segment, never on the stack: the
-// resident code runs on the game's stack, whose segment is not DS.
 // Not reentrant.
-REGISTER_ARGUMENTS void callInterrupt(uint8_t number, Registers& regs);
+//
+// The record is read and written through DS. On the resident path it must
+// lie in the driver's data, never on the stack: that code runs on the game's
+// stack, whose segment is not DS, so a local's offset would reach the
+// driver's segment at the wrong place. The installer and the uninstall client
+// run on the program's own stack, where SS = DS, and may keep records there.
+extern "C" REGISTER_ARGUMENTS void callInterrupt(uint8_t number, Registers& regs);
 
-// INT 21h 49h for the memory the driver itself lives in, on the removal path:
-// gives the block at `segment` back to DOS and keeps none of the registers
-// DOS returns. Any record in the driver's data lies in the memory just given
-// back, which nothing may touch any more. Whether DOS refused is not known.
-REGISTER_ARGUMENTS void releaseOwnMemory(uint16_t segment);
+// INT 21h 49h for the memory the program itself lives in, on the removal
+// path: gives the block at `segment` back to DOS and keeps none of the
+// registers DOS returns. Any record in the program's data lies in the memory
+// just given back, which nothing may touch any more. Whether DOS refused is
+// not known.
+extern "C" REGISTER_ARGUMENTS void releaseOwnMemory(uint16_t segment);
 
 // Exact byte copies between the program's own data and any real-mode address.
 void copyFromFar(FarPointer source, void* target, uint16_t count);
@@ -57,6 +57,9 @@ uint16_t pspSegment();
 uint16_t dataSegment();
 // Offset of an object of the program's data within dataSegment().
 uint16_t dataOffsetOf(const void* object);
-// Far address of the resident interrupt entry, for hooking a vector to it.
-// On DOS its segment is dataSegment(), which the entry takes from CS.
-FarPointer ticEntryAddress();
+// Far address of one of the program's routines, for a vector to lead to it.
+FarPointer codeAddressOf(void (*routine)());
+// Paragraphs from the program segment prefix up to and including the last
+// byte of the resident part: what the program keeps when it stays resident.
+// On DOS the linker script works it out from the image.
+uint16_t residentParagraphs();

@@ -209,7 +209,7 @@ class Contents(unittest.TestCase):
         for name in ["CMakeLists.txt", "README.md", "package/package.py", "driver/whldrv.ld"]:
             self.assertIn(name, names)
         self.assertFalse([name for name in names if name.startswith(("build", ".git/"))])
-        script = sources.getinfo("whldrv/driver/resident-figures.sh")
+        script = sources.getinfo("whldrv/driver/resident_figures.py")
         self.assertTrue((script.external_attr >> 16) & 0o100, "a script lost its execute bit")
 
 

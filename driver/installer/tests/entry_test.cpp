@@ -18,7 +18,7 @@ const char echoed[] = "-file ext.wad\n\n-warp 2 3\n";
 
 TEST(WhldrvEntry, ResponseFileIsCompletedWithTheGameParameters)
 {
-    machine().reset();
+    resetSimulatedDriver();
     TemporaryFolder folder;
     const SimulatedRun run =
         runEntry({"WHLDRV", "-k", "-d"}, StandardInput::file(responseFile), folder);
@@ -30,7 +30,7 @@ TEST(WhldrvEntry, ResponseFileIsCompletedWithTheGameParameters)
 
 TEST(WhldrvEntry, ConsoleInputInstallsWithMessages)
 {
-    machine().reset();
+    resetSimulatedDriver();
     TemporaryFolder folder;
     for (const StandardInput& input : {StandardInput::terminal(), StandardInput::file("")}) {
         const SimulatedRun run = runEntry({"WHLDRV", "-s", "7"}, input, folder);
@@ -43,7 +43,7 @@ TEST(WhldrvEntry, ConsoleInputInstallsWithMessages)
 
 TEST(WhldrvEntry, EchoComesBeforeUsageAndErrors)
 {
-    machine().reset();
+    resetSimulatedDriver();
     TemporaryFolder folder;
     const SimulatedRun help = runEntry({"WHLDRV", "-?"}, StandardInput::file(responseFile), folder);
     EXPECT_EQ(help.child.out.rfind(std::string(echoed) + "\nWheelhand Driver.\n", 0), 0u) << help.child.out;
@@ -60,7 +60,7 @@ TEST(WhldrvEntry, EchoComesBeforeUsageAndErrors)
 // resident handler behind the vector.
 TEST(WhldrvEntry, InstallThenRemoveThroughTheResidentHandler)
 {
-    machine().reset();
+    resetSimulatedDriver();
     TemporaryFolder folder;
     const SimulatedRun run = runSimulated(
         [&] {

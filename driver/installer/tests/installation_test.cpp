@@ -20,7 +20,7 @@ const uint8_t untouchedByte = 0xA5;
 // so that a run which must not touch it shows when it did.
 void setUpMachine(bool wheel, const std::vector<uint8_t>& occupied = {})
 {
-    machine().reset();
+    resetSimulatedDriver();
     machine().mouse.reportWheel(wheel);
     for (uint8_t vector : occupied)
         machine().setVector(vector, otherProgram);
@@ -149,7 +149,7 @@ TEST(InstallDriver, InstallationTable)
             << c.name << describe(run.machine.block) << "\nexpected" << describe(expected);
         EXPECT_EQ(run.machine.returnCode, 0) << c.name;
         EXPECT_EQ(run.machine.paragraphs, 22) << c.name;
-        EXPECT_TRUE(sameAddress(run.machine.driverVectors[0], ticEntryAddress())) << c.name;
+        EXPECT_TRUE(sameAddress(run.machine.driverVectors[0], simulatedEntry)) << c.name;
         EXPECT_EQ(run.machine.freedList(), std::vector<uint16_t>{SimulatedMachine::environmentSegment})
             << c.name;
         EXPECT_EQ(run.machine.closedStreams, 7) << c.name;
@@ -177,7 +177,7 @@ TEST(InstallDriver, TakesTheFirstFreeVector)
                                  std::string(addressLines) + "HERETIC -nomouse -externdriver 131328\n");
     ASSERT_TRUE(run.machine.stayedResident);
     EXPECT_EQ(run.machine.block.vector, 0x62);
-    EXPECT_TRUE(sameAddress(run.machine.driverVectors[2], ticEntryAddress()));
+    EXPECT_TRUE(sameAddress(run.machine.driverVectors[2], simulatedEntry));
     EXPECT_TRUE(sameAddress(run.machine.driverVectors[0], otherProgram));
     EXPECT_TRUE(sameAddress(run.machine.driverVectors[1], otherProgram));
 }
@@ -189,7 +189,7 @@ TEST(InstallDriver, GivenVectorIsUsedEvenWhenLowerOnesAreFree)
     const SimulatedRun run = runDriver({"W", "-v", "0x67"}, 0, folder);
     ASSERT_TRUE(run.machine.stayedResident);
     EXPECT_EQ(run.machine.block.vector, 0x67);
-    EXPECT_TRUE(sameAddress(run.machine.driverVectors[7], ticEntryAddress()));
+    EXPECT_TRUE(sameAddress(run.machine.driverVectors[7], simulatedEntry));
     EXPECT_TRUE(sameAddress(run.machine.driverVectors[0], FarPointer{0, 0}));
 }
 
@@ -345,7 +345,7 @@ TEST(InstallDriver, KillBatchThatCannotBeWritten)
         EXPECT_EQ(run.child.out, c.out) << c.name;
         EXPECT_EQ(run.child.err, "Unable to write KILLTSR.BAT\n") << c.name;
         EXPECT_TRUE(run.machine.stayedResident) << c.name;
-        EXPECT_TRUE(sameAddress(run.machine.driverVectors[0], ticEntryAddress())) << c.name;
+        EXPECT_TRUE(sameAddress(run.machine.driverVectors[0], simulatedEntry)) << c.name;
     }
 }
 
@@ -417,24 +417,6 @@ TEST(PrintDriverBanner, Texts)
         EXPECT_EQ(result.out, c.out);
         EXPECT_EQ(result.err, "");
     }
-}
-
-TEST(ResidentParagraphs, CountsUpToTheBlocksLastByte)
-{
-    struct Case {
-        uint16_t data, prefix, blockOffset, expected;
-    };
-    const Case cases[] = {
-        {0x2000, 0x2000, 0x0100, 22},   // last byte 0x159, paragraph 0x15
-        {0x2000, 0x2000, 0x0000, 6},
-        {0x2000, 0x2000, 0x0006, 6},    // last byte 0x5F ends a paragraph
-        {0x2000, 0x2000, 0x0007, 7},
-        {0x2010, 0x2000, 0x0100, 38},   // data 16 paragraphs above the prefix
-        {0x2000, 0x2000, 0xFFA6, 0x1000},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(residentParagraphs(c.data, c.prefix, c.blockOffset), c.expected)
-            << std::hex << c.data << " " << c.prefix << " " << c.blockOffset;
 }
 
 } // namespace

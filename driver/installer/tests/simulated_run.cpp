@@ -89,17 +89,8 @@ std::string takeSnapshot()
 
 FarPointer standInEntry(const ResidentStandIn& standIn)
 {
-    const uint32_t linear = uint32_t(standIn.address) + SimulatedMachine::ticEntryOffset -
-                            SimulatedMachine::controlBlockOffset;
+    const uint32_t linear = uint32_t(standIn.address) + simulatedEntry.offset - simulatedBlockOffset;
     return FarPointer{uint16_t(linear & 0xF), uint16_t(linear >> 4)};
-}
-
-void copyEntryCode(FarPointer at)
-{
-    const FarPointer own = ticEntryAddress();
-    for (uint16_t i = 0; i < SimulatedMachine::ticEntryCodeSize; ++i)
-        machine().writeByte(uint32_t(at.segment) * 16 + at.offset + i,
-                            machine().readByte(uint32_t(own.segment) * 16 + own.offset + i));
 }
 
 void placeResidentStandIn(const ResidentStandIn& standIn, const ControlBlock& block)

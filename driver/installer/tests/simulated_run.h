@@ -12,7 +12,7 @@
 #include "arguments.h"
 #include "child_process.h"
 #include "control_block.h"
-#include "simulated_machine.h"
+#include "simulated_driver.h"
 
 // Another program's copy of the driver, resident at `address` with its own
 // block: a host routine on `vector` answers the removal handshake on that
@@ -29,8 +29,6 @@ void placeResidentStandIn(const ResidentStandIn& standIn, const ControlBlock& bl
 // Where a copy of the driver with its block at the stand-in's address has its
 // entry: placed from the block as the simulated driver's own entry is.
 FarPointer standInEntry(const ResidentStandIn& standIn);
-// Writes the simulated driver's entry code at `at`.
-void copyEntryCode(FarPointer at);
 
 struct MachineSnapshot {
     ControlBlock block;                 // the installer's own block object
@@ -72,10 +70,6 @@ SimulatedRun runDriver(Arguments arguments, uint8_t responseMode, const Temporar
 // The block that installation writes for vector `vector` before the options
 // add their fields.
 ControlBlock freshBlock(uint16_t vector);
-
-// The linear address of the simulated machine's control block.
-const int32_t simulatedBlockAddress =
-    int32_t(SimulatedMachine::programSegment) * 16 + SimulatedMachine::controlBlockOffset;
 
 std::string describe(const ControlBlock& block);
 bool sameBytes(const ControlBlock& a, const ControlBlock& b);

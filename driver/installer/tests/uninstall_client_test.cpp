@@ -30,7 +30,7 @@ ControlBlock residentBlock(uint16_t vector = 0x63)
 
 void setUpMachine(const ResidentStandIn& standIn, const ControlBlock& block)
 {
-    machine().reset();
+    resetSimulatedDriver();
     placeResidentStandIn(standIn, block);
 }
 
@@ -111,7 +111,7 @@ TEST(RunUninstallClient, RefusesWhatIsNoLoadedDriver)
         {"another program where the driver was, its handler in the entry's place", {"-u", at}, nullptr,
          [](const ResidentStandIn& s) {
              const FarPointer entry = standInEntry(s);
-             for (uint16_t i = 0; i < SimulatedMachine::ticEntryCodeSize; ++i)
+             for (uint16_t i = 0; i < simulatedEntryCodeSize; ++i)
                  machine().writeByte(uint32_t(entry.segment) * 16 + entry.offset + i, uint8_t(i));
              otherProgramTakesTheVector(s, entry);
          }},

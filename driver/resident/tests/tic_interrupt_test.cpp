@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dos_calls.h"
+#include "dos_mouse_calls.h"
 #include "tic_fixture.h"
 #include "tic_interrupt.h"
 
@@ -34,7 +34,7 @@ class Handshake : public TicFixture {
 protected:
     void SetUp() override {
         TicFixture::SetUp();
-        machine().setVector(0x60, ticEntryAddress());
+        machine().setVector(0x60, simulatedEntry);
         start();
         machine().mouse.move(10, 5);
         machine().mouse.press(leftButton);
@@ -49,7 +49,7 @@ protected:
 
     static bool stillInstalled() {
         const FarPointer hooked = machine().vector(0x60);
-        return hooked.segment == ticEntryAddress().segment && hooked.offset == ticEntryAddress().offset &&
+        return hooked.segment == simulatedEntry.segment && hooked.offset == simulatedEntry.offset &&
                machine().isAllocated(SimulatedMachine::programSegment);
     }
 };
@@ -112,11 +112,11 @@ TEST_F(Handshake, RefusedFreeIsIgnored) {
 
 TEST_F(Handshake, RemovalUsesTheBlocksVector) {
     controlBlock.vector = 0x65;
-    machine().setVector(0x65, ticEntryAddress());
+    machine().setVector(0x65, simulatedEntry);
     post(0, U, U, 0);
     handleTicInterrupt();
     EXPECT_EQ(machine().vector(0x65).segment, 0);
-    EXPECT_EQ(machine().vector(0x60).offset, ticEntryAddress().offset) << "0x60 is not the block's vector";
+    EXPECT_EQ(machine().vector(0x60).offset, simulatedEntry.offset) << "0x60 is not the block's vector";
     EXPECT_EQ(machine().dosCalls(), (std::vector<uint16_t>{0x2565, 0x4900}));
 }
 

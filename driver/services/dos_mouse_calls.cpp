@@ -1,6 +1,6 @@
 // The DOS calls of the installer and the uninstall client; none of them is
 // reached from the resident path.
-#include "dos_calls.h"
+#include "dos_mouse_calls.h"
 
 FarPointer getInterruptVector(uint8_t number) {
     Registers regs = {};

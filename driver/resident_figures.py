@@ -1,19 +1,24 @@
-#!/usr/bin/env bash
-# Prints the figures of WHLDRV's resident part from a linked DOS image
-# (WHLDRV.COM.elf):
-#   - resident bytes: from the PSP's first byte to the control block's last;
-#   - the caller's stack one call of the driver's vector uses: the INT frame
-#     and everything the entry and the code it calls push, worked out from the
-#     disassembly over the call graph (what the mouse driver or DOS itself
-#     uses comes on top).
-# It fails when resident code calls, jumps or refers to memory above the
-# control block (which goes back to DOS), or when an instruction's effect on
-# the stack cannot be worked out.
-set -euo pipefail
-elf=${1:?usage: resident-figures.sh IMAGE.COM.elf}
-python3 - "$elf" <<'PY'
-import re, subprocess, sys
+#!/usr/bin/env python3
+"""Prints the figures of WHLDRV's resident part from a linked DOS image.
 
+    resident_figures.py IMAGE.COM.elf
+
+- resident bytes: from the PSP's first byte to the control block's last;
+- the caller's stack one call of the driver's vector uses: the INT frame and
+  everything the entry and the code it calls push, worked out from the
+  disassembly over the call graph (what the mouse driver or DOS itself uses
+  comes on top).
+
+It fails when resident code calls, jumps or refers to memory above the
+control block (which goes back to DOS), or when an instruction's effect on
+the stack cannot be worked out.
+"""
+import re
+import subprocess
+import sys
+
+if len(sys.argv) != 2:
+    sys.exit(__doc__)
 elf = sys.argv[1]
 symbols = {}
 for line in subprocess.run(["nm", elf], capture_output=True, text=True, check=True).stdout.splitlines():
@@ -185,4 +190,3 @@ for address, name in sorted(order):
 if failures:
     print("\n".join("error: " + f for f in failures), file=sys.stderr)
     sys.exit(1)
-PY

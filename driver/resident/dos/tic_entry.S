@@ -14,8 +14,9 @@
 //
 // In between it makes handleTicInterrupt's three calls (tic_interrupt.h)
 // itself, keeping the answer to the request bytes on the stack as one word.
+// whldrv.ld places .resident.entry first in the resident part.
     .code16
-    .section .text.ticEntry, "ax", @progbits
+    .section .resident.entry, "ax", @progbits
     .globl ticInterruptEntry
 ticInterruptEntry:
     pushl %eax

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "control_block.h"
-#include "dos_calls.h"
-#include "tic_interrupt.h"
+#include "dos_mouse_calls.h"
 
 namespace {
 
@@ -92,6 +90,8 @@ void SimulatedMachine::reset() {
     memory_.assign(memorySize, 0);
     mappings_.clear();
     handlers_.clear();
+    routines_.clear();
+    residentEnd_ = 0;
     freed_.clear();
     refusedFrees_.clear();
     dosCalls_.clear();
@@ -111,11 +111,6 @@ void SimulatedMachine::reset() {
     const char environment[] = "PATH=C:\\";
     for (uint32_t i = 0; i < sizeof environment; ++i)
         writeByte(uint32_t(environmentSegment) * 16 + i, uint8_t(environment[i]));
-
-    mapObject(&controlBlock, sizeof controlBlock, controlBlockOffset);
-    const uint32_t entry = linearOf(ticEntryAddress());
-    for (uint16_t i = 0; i < ticEntryCodeSize; ++i)
-        writeByte(entry + i, uint8_t(0x66 + 37 * i));
 }
 
 FarPointer SimulatedMachine::vector(uint8_t number) const {
@@ -138,6 +133,26 @@ void SimulatedMachine::mapObject(void* object, uint16_t size, uint16_t offset) {
 
 void SimulatedMachine::installHandler(FarPointer address, std::function<void(Registers&)> handler) {
     handlers_[linearOf(address)] = std::move(handler);
+}
+
+void SimulatedMachine::placeRoutine(void (*routine)(), FarPointer address) {
+    routines_[routine] = address;
+    installHandler(address, [routine](Registers&) { routine(); });
+}
+
+FarPointer SimulatedMachine::addressOf(void (*routine)()) {
+    auto placed = routines_.find(routine);
+    if (placed != routines_.end())
+        return placed->second;
+    fault("address asked of a routine that was not placed");
+    return FarPointer{0, 0};
+}
+
+uint16_t SimulatedMachine::residentParagraphs() {
+    if (residentEnd_ == 0)
+        fault("resident paragraphs asked before the resident part's end was set");
+    // The data segment is the program segment: its offsets count from the PSP.
+    return uint16_t((residentEnd_ + 15) / 16);
 }
 
 bool SimulatedMachine::isAllocated(uint16_t segment) const {
@@ -224,10 +239,6 @@ void SimulatedMachine::interrupt(uint8_t number, Registers& regs) {
         mouse.serve(regs);
         return;
     }
-    if (sameAddress(target, ticEntryAddress())) {
-        handleTicInterrupt();
-        return;
-    }
     auto handler = handlers_.find(linearOf(target));
     if (handler != handlers_.end()) {
         handler->second(regs);
@@ -279,6 +290,9 @@ uint16_t dataSegment() {
 uint16_t dataOffsetOf(const void* object) {
     return machine().dataOffset(object);
 }
-FarPointer ticEntryAddress() {
-    return FarPointer{SimulatedMachine::ticEntryOffset, SimulatedMachine::programSegment};
+FarPointer codeAddressOf(void (*routine)()) {
+    return machine().addressOf(routine);
+}
+uint16_t residentParagraphs() {
+    return machine().residentParagraphs();
 }

@@ -1,8 +1,13 @@
 // The machine under the host tests: services.h implemented over a simulated
 // real-mode PC with DOS and an INT 33h mouse driver. It is one global object,
-// machine(); start every test with machine().reset().
+// machine(); start every test with machine().reset(), and then load the
+// program into it as the test needs (the driver's tests have a fixture that
+// does it):
 //
-//   machine().reset();                          // fresh IVT, memory, mouse, logs
+//   machine().reset();                           // fresh IVT, memory, mouse, logs
+//   machine().mapObject(&data, sizeof data, 0x100); // the program's data
+//   machine().placeRoutine(entry, {0x180, 0x2000}); // a routine a vector may lead to
+//   machine().setResidentEnd(0x15A);             // what INT 21h 31h would keep
 //   machine().setVector(0x60, {0x1234, 0xC000}); // occupy a vector
 //   machine().mouse.press(rightButton, 2);       // script the next poll
 //   machine().mouse.move(10, -3);
@@ -11,17 +16,14 @@
 //   catch (const SimulatedStayResident& end) {  // INT 21h 31h ends the program
 //       // end.returnCode, end.paragraphs
 //   }
-//   invokeInterrupt(0x60);                       // runs handleTicInterrupt()
+//   invokeInterrupt(0x60);                       // runs what the vector leads to
 //   EXPECT_TRUE(machine().faults().empty());     // no call went astray
 //
 // Memory: a 1 MiB image reached by copyFromFar/copyToFar. The interrupt vector
-// table lies at 0000:0000 in it. At ticEntryAddress() lie ticEntryCodeSize
-// bytes that stand for the entry's code: a copy of the driver elsewhere has
-// the same bytes, another program other ones. The program segment prefix is at
+// table lies at 0000:0000 in it. The program segment prefix is at
 // programSegment, which is also dataSegment(); its word at 2Ch names the
-// environment block. Host objects can be mapped into the data segment (the
-// control block is mapped at controlBlockOffset by reset()), so that a far
-// copy at the block's linear address reaches the host controlBlock object.
+// environment block. Host objects can be mapped into the data segment, so
+// that a far copy at an object's linear address reaches the host object.
 //
 // INT 21h: 25h and 35h set and get vectors in the table; 49h frees a block
 // (only programSegment and environmentSegment exist; anything else fails with
@@ -31,11 +33,11 @@
 // record among them is a fault.
 // INT 33h: see SimulatedMouse, while vector 33h holds the address reset()
 // put there. Every call is logged.
-// Any other interrupt goes through the vector table: the address
-// ticEntryAddress() runs handleTicInterrupt(), an address given to
-// installHandler() runs that host routine, an IRET instruction (CFh) returns
-// the registers as they came, and anything else (0000:0000 included) is
-// recorded as a fault and returns at once.
+// Any other interrupt goes through the vector table: an address given to
+// placeRoutine() runs that routine, one given to installHandler() runs that
+// host handler, an IRET instruction (CFh) returns the registers as they came,
+// and anything else (0000:0000 included) is recorded as a fault and returns
+// at once.
 #pragma once
 #include <stdint.h>
 
@@ -105,9 +107,6 @@ class SimulatedMachine {
 public:
     static constexpr uint16_t programSegment = 0x2000;
     static constexpr uint16_t environmentSegment = 0x1F00;
-    static constexpr uint16_t controlBlockOffset = 0x0100;
-    static constexpr uint16_t ticEntryOffset = 0x0180;
-    static constexpr uint16_t ticEntryCodeSize = 64;
 
     SimulatedMachine() { reset(); }
     void reset();
@@ -119,6 +118,14 @@ public:
     void mapObject(void* object, uint16_t size, uint16_t offset);
     // A host routine that answers when a vector holding `address` is invoked.
     void installHandler(FarPointer address, std::function<void(Registers&)> handler);
+    // One of the program's routines lies at `address`: codeAddressOf(routine)
+    // gives it, and a vector holding it runs the routine.
+    void placeRoutine(void (*routine)(), FarPointer address);
+    FarPointer addressOf(void (*routine)());
+    // The resident part ends before `offset` in the data segment; until this
+    // is set, residentParagraphs() is a fault.
+    void setResidentEnd(uint16_t offset) { residentEnd_ = offset; }
+    uint16_t residentParagraphs();
 
     bool isAllocated(uint16_t segment) const;
     // Segments that INT 21h 49h freed, and those it refused, in call order.
@@ -153,6 +160,8 @@ private:
     std::vector<uint8_t> memory_;
     std::vector<Mapping> mappings_;
     std::map<uint32_t, std::function<void(Registers&)>> handlers_;
+    std::map<void (*)(), FarPointer> routines_;
+    uint16_t residentEnd_ = 0;
     std::vector<uint16_t> allocated_;
     std::vector<uint16_t> freed_;
     std::vector<uint16_t> refusedFrees_;

@@ -1,12 +1,13 @@
-// The machine services of services.h for a DOS .COM program. None of them is
-// reached from the resident path.
+// The machine services of services.h for a DOS .COM program, but for the two
+// that call_interrupt.S implements. None of them is reached from the resident
+// path.
 #include <stdint.h>
 
-#include "dos_calls.h"
+#include "dos_mouse_calls.h"
 #include "services.h"
 
-// resident_tic_entry_dos.S
-extern "C" void ticInterruptEntry();
+// Exported by the program's linker script.
+extern "C" char __resident_paragraphs[];
 
 void copyFromFar(FarPointer source, void* target, uint16_t count) {
     asm volatile(
@@ -47,8 +48,12 @@ uint16_t dataOffsetOf(const void* object) {
     return uint16_t(reinterpret_cast<uintptr_t>(object));
 }
 
-FarPointer ticEntryAddress() {
+FarPointer codeAddressOf(void (*routine)()) {
     uint16_t codeSegment;
     asm("movw %%cs, %0" : "=r"(codeSegment));
-    return FarPointer{dataOffsetOf(reinterpret_cast<const void*>(&ticInterruptEntry)), codeSegment};
+    return FarPointer{dataOffsetOf(reinterpret_cast<const void*>(routine)), codeSegment};
+}
+
+uint16_t residentParagraphs() {
+    return uint16_t(reinterpret_cast<uintptr_t>(__resident_paragraphs));
 }

@@ -33,14 +33,13 @@ RESIDENT_INLINE void callMouse(Registers& regs) {
 
 // INT 21h 35h: the address stored for vector `number`.
 FarPointer getInterruptVector(uint8_t number);
-// INT 21h 49h: give the memory block at `segment` back to DOS. False when DOS
-// refused (carry set), as for a segment that heads no allocated block. (The
-// resident removal gives its own memory back with releaseOwnMemory.)
-inline bool freeMemoryBlock(uint16_t segment, Registers& work) {
+// INT 21h 49h: give the memory block at `segment` back to DOS. Whether DOS
+// refused is not looked at. (The resident removal gives its own memory back
+// with releaseOwnMemory.)
+inline void freeMemoryBlock(uint16_t segment, Registers& work) {
     work.ax = 0x4900;
     work.es = segment;
     callInterrupt(dosInterruptNumber, work);
-    return (work.flags & carryFlagBit) == 0;
 }
 // INT 21h 31h: end the program and keep `paragraphs` of it resident.
 [[noreturn]] void stayResident(uint8_t returnCode, uint16_t paragraphs);

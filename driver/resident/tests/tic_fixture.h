@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "control_block.h"
-#include "simulated_machine.h"
+#include "simulated_driver.h"
 #include "tic_builder.h"
 
 // What the mouse does between two tics.
@@ -43,7 +43,7 @@ inline MouseInput idle() { return MouseInput{}; }
 class TicFixture : public testing::Test {
 protected:
     void SetUp() override {
-        machine().reset();
+        resetSimulatedDriver();
         ControlBlock& block = controlBlock;
         block = ControlBlock{};
         std::memcpy(block.signature, CONTROL_BLOCK_SIGNATURE, sizeof block.signature);

@@ -1,10 +1,10 @@
 // callInterrupt for DOS: void callInterrupt(uint8_t number, Registers& regs),
-// number in AL and the record's offset in DX (regparm). Lies in the resident
-// part: the tic builder polls the mouse driver through it and the removal
-// calls DOS through it, both on the game's stack, so it keeps nothing in
+// number in AL and the record's offset in DX (regparm). Resident (the
+// .resident sections): the resident code polls the mouse driver through it
+// and calls DOS through it, on its caller's stack, so it keeps nothing in
 // memory but that stack and the record, and pushes as little as it can.
-// WHLDRV is a tiny-model program, so DS is CS, here and in the installer:
-// the data segment comes back from CS rather than from the stack.
+// The program is a tiny-model one, so DS is CS, here and in the transient
+// code: the data segment comes back from CS rather than from the stack.
 //
 // INT takes its number from the code, so the call is made by hand: the
 // vector's address and the flags go on the stack, interrupts are masked as
@@ -12,9 +12,9 @@
 // frame INT would have made. The handler's IRET takes the flags back and
 // returns to the instruction after the far call.
     .code16
-    .section .text.callInterrupt, "ax", @progbits
-    .globl _Z13callInterrupthR9Registers
-_Z13callInterrupthR9Registers:
+    .section .resident.callInterrupt, "ax", @progbits
+    .globl callInterrupt
+callInterrupt:
     pushl %ebp
     pushl %ebx
     pushl %esi
@@ -93,11 +93,11 @@ _Z13callInterrupthR9Registers:
 
 // void releaseOwnMemory(uint16_t segment), the segment in AX (regparm). DOS
 // changes no register but AX and the flags; ES comes back from CS, as
-// compiled code needs it. Nothing is stored: the driver's data went with the
+// compiled code needs it. Nothing is stored: the program's data went with the
 // block.
-    .section .text.releaseOwnMemory, "ax", @progbits
-    .globl _Z16releaseOwnMemoryt
-_Z16releaseOwnMemoryt:
+    .section .resident.releaseOwnMemory, "ax", @progbits
+    .globl releaseOwnMemory
+releaseOwnMemory:
     movw %ax, %es
     movb $0x49, %ah
     int $0x21
