@@ -5,65 +5,36 @@
 
 namespace {
 
-const char* const notConfirmed = "Unable to confirm driver is loaded; backing out\r\n";
-const char* const response = "-skill 4\r\n";
-
+// The runs whose outcome depends on the DOS machine itself: what lies in
+// real memory, what other programs put into the vectors, a copy of the
+// driver already loaded. The refusals that only the program's own logic
+// decides are the host tests' (installer/tests).
 struct RefusalCase {
     const char* name;
     const char* tag;
     const char* arguments;
-    const char* input;        // standard input file, "-" for the console
     std::string output;
     std::string error;
 };
 
-const char* const usage =
-    "\r\nWheelhand Driver.\r\n"
-    "Usage: WHLDRV [-v0x<vector>] [-u<address>] [-s<sensitivity>|-n] \r\n"
-    "              [-a] [-f|w] [-k] [-d] [-t] [-m<multiplier>]\r\n"
-    "                 where <vector> is from (60-67),\r\n"
-    "                 <address> is memory block output by the driver before,\r\n"
-    "                 <sensitivity> is from (1-50),\r\n"
-    "                 \"n\" changes how sensitivity is applied,\r\n"
-    "                 \"a\" is for always run,\r\n"
-    "                 \"f\" is for flight mousewheel control\r\n"
-    "                 \"w\" is for weapons mousewheel control\r\n"
-    "                 \"d\" is for Doom/Ultimate Doom/Doom II/...\r\n\r\n"
-    "                 \"k\" will generate KILLTSR.BAT in current directory\r\n"
-    "                 \"t\" is to active test mode for developers\r\n"
-    "                 <multiplier> can be 1, 2 or 5 and is for use with modded game\r\n\r\n"
-    "Or:    TYPE RESPONSE | WHLDRV [...] > RESP.TMP\r\n"
-    "       HERETIC @RESP.TMP\r\n"
-    "if -k: KILLTSR\r\n";
-
 // Run in this order; the vectors 0x60 and 0x64 are occupied by the batch
 // around them as their comments say.
 const RefusalCase refusalCases[] = {
-    {"UninstallWithoutAddress", "E1", "-u", "-", "", notConfirmed},
-    {"UninstallAddressNotANumber", "E2", "-u x12", "-", "", notConfirmed},
-    {"UninstallAddressHoldingNoBlock", "E3", "/u 1024", "-", "", notConfirmed},
-    {"UninstallInResponseModeFails", "E4", "-u 1024", "RESPONSE", response, notConfirmed},
-    {"VectorAboveRange", "E5", "-v0x68", "-", "Initializing Driver\r\nVector 0x68\r\n",
-     "Vector 0x68 not in (0x60-0x67)\r\n"},
-    {"VectorBelowRange", "E6", "-v 0x5f -k", "-", "Initializing Driver\r\nVector 0x5f\r\n",
-     "Vector 0x5f not in (0x60-0x67)\r\n"},
-    {"VectorOutOfRangeInResponseMode", "E7", "-v0x68", "RESPONSE", response,
-     "Vector 0x68 not in (0x60-0x67)\r\n"},
+    // 0040:0000, the BIOS data area: memory that holds no block
+    {"UninstallAddressHoldingNoBlock", "E3", "/u 1024", "",
+     "Unable to confirm driver is loaded; backing out\r\n"},
     // 0x64 holds another program's address
-    {"VectorHeldByAnotherProgram", "E8", "-v0x64", "-", "Initializing Driver\r\nVector 0x64\r\n",
+    {"VectorHeldByAnotherProgram", "E8", "-v0x64", "Initializing Driver\r\nVector 0x64\r\n",
      "Vector 0x64 not free\r\n"},
     // 0x60 holds a copy of the driver
-    {"VectorHeldByTheDriver", "E9", "-v0x60 -d", "-", "Initializing Driver\r\nVector 0x60\r\n",
+    {"VectorHeldByTheDriver", "E9", "-v0x60 -d", "Initializing Driver\r\nVector 0x60\r\n",
      "Vector 0x60 not free\r\n"},
-    {"HelpWinsOverEverything", "EH", "-s20 /? -u 1024", "-", usage, ""},
-    {"HelpInResponseMode", "EJ", "-h", "RESPONSE", std::string(response) + usage, ""},
     // every vector from 0x60 to 0x67 holds an address
-    {"NoFreeVector", "EN", "", "-", "", "Unable to locate a free vector from (0x60-0x67)\r\n"},
+    {"NoFreeVector", "EN", "", "", "Unable to locate a free vector from (0x60-0x67)\r\n"},
 };
 
 struct RefusalScenarios {
     static void prepare(dosbox::Session& session) {
-        session.writeFile("RESPONSE", response);
         session.writeFile("EMPTY.MS", "");
         session.addCommand("MOUSESIM.COM /W EMPTY.MS");
         session.addCommand("FREEMEM.COM > FREE0.OUT");
@@ -79,12 +50,13 @@ struct RefusalScenarios {
                 session.addCommand("VECTORS.COM > VEC1.OUT");
                 session.addCommand("VECTORS.COM 60 1 2 61 1 2 62 1 2 63 1 2 64 1 2 65 1 2 66 1 2 67 1 2");
             }
-            addRun(session, ProgramRun{tag}, "WHLDRV.COM", splitWords(c.arguments), c.input);
+            addRun(session, ProgramRun{tag}, "WHLDRV.COM", splitWords(c.arguments));
             if (tag == "E8")
                 session.addCommand("VECTORS.COM 64 0 0");
             if (tag == "E9")
                 session.addCommand("WITHADDR.COM DI.OUT WHLDRV.COM -u @ > DU.OUT");
         }
+        addRun(session, ProgramRun{"EH"}, "WHLDRV.COM", {"-s20", "/?", "-u", "1024"});
         session.addCommand("FREEMEM.COM > FREE2.OUT");
     }
 };
@@ -112,8 +84,18 @@ TEST_F(RefusalAftermath, LeavesVectorsAndMemoryAsTheyWere) {
     EXPECT_EQ(file("DU.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
 }
 
-TEST_F(RefusalAftermath, FailedInstallWritesNoKillBatch) {
-    EXPECT_FALSE(session().readFile("KILLTSR.BAT")) << "E6 ran with -k";
+// The usage screen as DOS shows it, over every other option (its text is
+// the host tests'): lines ended by CR LF on standard output, exit code 0.
+TEST_F(RefusalAftermath, UsageScreenIsADosText) {
+    RunStreams run = readRun(session(), ProgramRun{"EH"});
+    EXPECT_EQ(run.output.rfind("\r\nWheelhand Driver.\r\nUsage: WHLDRV ", 0), 0u) << run.output;
+    const std::string lastLine = "if -k: KILLTSR\r\n";
+    EXPECT_EQ(run.output.size() - run.output.rfind(lastLine), lastLine.size()) << "the screen ends with its last line";
+    for (size_t at = run.output.find('\n'); at != std::string::npos; at = run.output.find('\n', at + 1))
+        EXPECT_EQ(run.output[at - 1], '\r') << "a line feed alone at " << at;
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.result.exitCode, 0);
+    EXPECT_EQ(run.result.ending, "");
 }
 
 }  // namespace

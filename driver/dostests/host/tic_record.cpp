@@ -78,12 +78,23 @@ std::string describeTic(const ControlBlock& block) {
 }
 
 std::string unwrittenBytesProblem(const ControlBlock& block) {
-    std::vector<int> offsets = block.doomMode ? std::vector<int>{2, 3, 4, 8, 9, 10}
-                                              : std::vector<int>{2, 3};
-    offsets.push_back(19);
+    // The unused bytes of the tic command in the block's mode, and the
+    // reserved byte.
+    const size_t tic = offsetof(ControlBlock, ticCommand);
+    std::vector<size_t> offsets;
+    if (block.doomMode) {
+        for (size_t i = 0; i < sizeof DoomTicCommand::unused0; ++i)
+            offsets.push_back(tic + offsetof(DoomTicCommand, unused0) + i);
+        for (size_t i = 0; i < sizeof DoomTicCommand::unused1; ++i)
+            offsets.push_back(tic + offsetof(DoomTicCommand, unused1) + i);
+    } else {
+        offsets.push_back(tic + offsetof(HereticTicCommand, unused0));
+        offsets.push_back(tic + offsetof(HereticTicCommand, unused1));
+    }
+    offsets.push_back(offsetof(ControlBlock, reserved));
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&block);
     std::string problem;
-    for (int offset : offsets)
+    for (size_t offset : offsets)
         if (bytes[offset] != 0)
             problem += "byte " + std::to_string(offset) + " is " + std::to_string(bytes[offset]) + "; ";
     return problem;

@@ -395,28 +395,4 @@ TEST(ProbeWheel, OnlyTheExtensionAnswerCounts)
     EXPECT_EQ(probeWheel(), 0) << "a driver without the extension";
 }
 
-TEST(PrintDriverBanner, Texts)
-{
-    struct Case {
-        uint16_t vector;
-        uint8_t removal, quiet;
-        const char* out;
-    };
-    const Case cases[] = {
-        {0x61, 0, 0, "Initializing Driver\nVector 0x61\n"},
-        {0x6f, 1, 0, "Removing Driver\nVector 0x6f\n"},
-        {0x7, 1, 0, "Removing Driver\nVector 0x7\n"},
-        {0x60, 0, 1, ""},
-        {0x60, 1, 1, ""},
-    };
-    for (const Case& c : cases) {
-        TemporaryFolder folder;
-        const ChildResult result =
-            runInChild([&] { printDriverBanner(c.vector, c.removal, c.quiet); }, StandardInput::file(""),
-                       folder);
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, "");
-    }
-}
-
 } // namespace

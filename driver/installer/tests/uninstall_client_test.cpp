@@ -24,7 +24,7 @@ ControlBlock residentBlock(uint16_t vector = 0x63)
     block.initialised = 1;
     block.lookAngle = -42;
     block.weaponIndex = 3;
-    block.ticCommand.bytes[2] = 0x7F;
+    block.ticCommand.heretic.hereticHorizontal = 0x7F;
     return block;
 }
 

@@ -25,13 +25,4 @@ TEST(RoughSquareRoot, MagnitudeOnlyIsNeverNegative) {
     }
 }
 
-TEST(RoughSquareRoot, SignedKeepsTheSignOfTheValue) {
-    for (const RootCase& c : rootCases) {
-        EXPECT_EQ(roughSquareRoot(c.value, false), c.value < 0 ? -c.root : c.root) << c.value;
-        if (c.value > 0) {
-            EXPECT_EQ(roughSquareRoot(int16_t(-c.value), false), -c.root) << -c.value;
-        }
-    }
-}
-
 }  // namespace

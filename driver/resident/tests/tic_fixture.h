@@ -98,26 +98,43 @@ protected:
     }
 
 private:
+    struct Field {
+        const char* name;
+        size_t offset;
+        size_t size;
+    };
+#define FIELD(name) Field{#name, offsetof(ControlBlock, name), sizeof ControlBlock::name}
+    // The fields that later calls leave alone: the game's vector, the
+    // installer's settings, the handshake's and the first call's.
+    static constexpr Field notTheBuilders[] = {
+        FIELD(vector),         FIELD(pspSegment),    FIELD(alwaysRun),          FIELD(wheelPresent),
+        FIELD(sensitivity),    FIELD(initialised),   FIELD(request),            FIELD(requestAck),
+        FIELD(requestConfirm), FIELD(requestResult), FIELD(doomMode),           FIELD(nonLinear),
+        FIELD(lookStepMultiplier), FIELD(testMode),  FIELD(lookStep),           FIELD(signature),
+    };
+#undef FIELD
+
     // Everything the builder does not own stays as it was, the bytes that no
     // call writes stay 0, and the state stays within its ranges.
     static void checkEveryCall(const ControlBlock& before) {
         const ControlBlock& after = controlBlock;
         const uint8_t* was = reinterpret_cast<const uint8_t*>(&before);
         const uint8_t* is = reinterpret_cast<const uint8_t*>(&after);
-        const size_t notTheBuilders[] = {0, 1, 12, 13, 14, 15, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 40, 41,
-                                         81, 82, 83, 84, 85, 86, 87, 88, 89};
-        for (size_t at : notTheBuilders)
-            EXPECT_EQ(is[at], was[at]) << "byte " << at << " changed";
+        for (const Field& field : notTheBuilders)
+            for (size_t at = field.offset; at < field.offset + field.size; ++at)
+                EXPECT_EQ(is[at], was[at]) << field.name << ", byte " << at << " changed";
         EXPECT_EQ(after.reserved, 0);
         if (after.doomMode) {
-            for (size_t at : {0, 1, 2, 6, 7, 8})
-                EXPECT_EQ(after.ticCommand.bytes[at], 0) << "Doom tic byte " << at + 2;
+            const DoomTicCommand& doom = after.ticCommand.doom;
+            for (uint8_t unused : {doom.unused0[0], doom.unused0[1], doom.unused0[2], doom.unused1[0],
+                                   doom.unused1[1], doom.unused1[2]})
+                EXPECT_EQ(unused, 0) << "an unused byte of the Doom tic command";
             EXPECT_FALSE(after.ticCommand.doom.doomHorizontalByte != 0 &&
                          after.ticCommand.doom.doomHorizontalWord != 0)
                 << "both turn fields written";
         } else {
-            EXPECT_EQ(after.ticCommand.bytes[0], 0);
-            EXPECT_EQ(after.ticCommand.bytes[1], 0);
+            EXPECT_EQ(after.ticCommand.heretic.unused0, 0);
+            EXPECT_EQ(after.ticCommand.heretic.unused1, 0);
             EXPECT_EQ(after.ticCommand.heretic.hereticButtons & 0xF110, 0) << "a bit that is never set";
         }
         EXPECT_GE(after.lookAngle, -110);

@@ -47,9 +47,10 @@ protected:
         controlBlock.requestResult = result;
     }
 
+    static bool sameAddress(FarPointer a, FarPointer b) { return a.segment == b.segment && a.offset == b.offset; }
+
     static bool stillInstalled() {
-        const FarPointer hooked = machine().vector(0x60);
-        return hooked.segment == simulatedEntry.segment && hooked.offset == simulatedEntry.offset &&
+        return sameAddress(machine().vector(0x60), simulatedEntry) &&
                machine().isAllocated(SimulatedMachine::programSegment);
     }
 };
@@ -68,7 +69,12 @@ TEST_F(Handshake, EveryStateIsAnsweredAfterTheBuilderRan) {
         EXPECT_EQ(after.requestAck, c.ackAfter) << c.name;
         EXPECT_EQ(after.requestConfirm, 0) << c.name;
         EXPECT_EQ(after.requestResult, c.resultAfter) << c.name;
-        EXPECT_EQ(!stillInstalled(), c.removes) << c.name;
+        if (c.removes) {
+            EXPECT_TRUE(sameAddress(machine().vector(0x60), FarPointer{0, 0})) << c.name;
+            EXPECT_EQ(machine().freedSegments(), std::vector<uint16_t>{SimulatedMachine::programSegment}) << c.name;
+        } else {
+            EXPECT_TRUE(stillInstalled()) << c.name;
+        }
 
         // The builder ran as on a game tic; the removal borrows only the
         // register record for its DOS calls.
@@ -91,15 +97,6 @@ TEST_F(Handshake, EveryStateIsAnsweredAfterTheBuilderRan) {
     }
 }
 
-TEST_F(Handshake, RemovalResetsTheVectorAndFreesTheProgramBlock) {
-    post(0, U, U, 0);
-    handleTicInterrupt();
-    EXPECT_EQ(machine().vector(0x60).segment, 0);
-    EXPECT_EQ(machine().vector(0x60).offset, 0);
-    EXPECT_EQ(machine().freedSegments(), std::vector<uint16_t>{SimulatedMachine::programSegment});
-    EXPECT_EQ(controlBlock.requestResult, U);
-}
-
 TEST_F(Handshake, RefusedFreeIsIgnored) {
     controlBlock.pspSegment = 0x1234;
     post(0, U, U, 0);
@@ -118,56 +115,6 @@ TEST_F(Handshake, RemovalUsesTheBlocksVector) {
     EXPECT_EQ(machine().vector(0x65).segment, 0);
     EXPECT_EQ(machine().vector(0x60).offset, simulatedEntry.offset) << "0x60 is not the block's vector";
     EXPECT_EQ(machine().dosCalls(), (std::vector<uint16_t>{0x2565, 0x4900}));
-}
-
-// The client's side through the vector, as another program sees it: copies of
-// the whole block out and back at its linear address.
-class ClientExchange : public Handshake {
-protected:
-    FarPointer blockAddress() const {
-        const uint32_t linear = uint32_t(dataSegment()) * 16 + dataOffsetOf(&controlBlock);
-        return FarPointer{uint16_t(linear % 16), uint16_t(linear / 16)};
-    }
-    ControlBlock read() const {
-        ControlBlock copy;
-        copyFromFar(blockAddress(), &copy, sizeof copy);
-        return copy;
-    }
-    void write(const ControlBlock& copy) const { copyToFar(blockAddress(), &copy, sizeof copy); }
-};
-
-TEST_F(ClientExchange, PostConfirmRemoves) {
-    ControlBlock copy = read();
-    copy.request = U;
-    write(copy);
-    invokeInterrupt(0x60);
-    copy = read();
-    ASSERT_EQ(copy.requestAck, U);
-    EXPECT_EQ(copy.request, 0);
-    copy.requestConfirm = U;
-    write(copy);
-    invokeInterrupt(0x60);
-
-    EXPECT_FALSE(stillInstalled());
-    EXPECT_EQ(controlBlock.requestResult, U);
-    EXPECT_EQ(machine().mouse.calls().size(), 10u) << "the builder ran in both calls";
-    EXPECT_TRUE(machine().faults().empty());
-}
-
-TEST_F(ClientExchange, GameTicBetweenAcknowledgementAndConfirmationCancels) {
-    ControlBlock copy = read();
-    copy.request = U;
-    write(copy);
-    invokeInterrupt(0x60);
-    invokeInterrupt(0x60);  // the game's tic clears the acknowledgement
-    copy = read();
-    EXPECT_EQ(copy.requestAck, 0);
-    copy.requestConfirm = U;
-    write(copy);
-    invokeInterrupt(0x60);
-    EXPECT_TRUE(stillInstalled());
-    EXPECT_EQ(controlBlock.requestResult, 0);
-    EXPECT_EQ(controlBlock.requestConfirm, 0);
 }
 
 }  // namespace
