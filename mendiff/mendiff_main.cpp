@@ -1,5 +1,6 @@
 // The command line of mendiff: options, the three files, the search, and the
 // patch written once.
+#include <signal.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -80,6 +81,9 @@ std::vector<Copy> search(Bytes original, Bytes changed, ProgressLine& line) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A patch beyond the file size limit is a failed write, not the end of
+    // the program with the patch cut short.
+    signal(SIGXFSZ, SIG_IGN);
     bool summary = false;
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {

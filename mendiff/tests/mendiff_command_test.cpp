@@ -102,6 +102,19 @@ TEST_P(MendiffFailure, EndsWithItsCodeAndMessage) {
 INSTANTIATE_TEST_SUITE_P(Table, MendiffFailure, testing::ValuesIn(failureCases),
                          [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+TEST(MendiffFailure, PatchCutShortIsRemoved) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), file_pairs::randomBytes(1, 1000));
+    writeFile(folder.file("new.bin"), file_pairs::randomBytes(2, 100000));
+    // A file size limit of a few KiB makes the patch's writes fail.
+    ProcessResult result = runProgram(
+        "/bin/sh", folder.path(), {"-c", std::string("ulimit -f 8 && exec ") + MENDIFF_PATH + " orig.bin new.bin patch.pat"},
+        "");
+    EXPECT_EQ(result.exitCode, 9);
+    EXPECT_EQ(result.standardError, "Error writing patch file.\n");
+    EXPECT_FALSE(folder.exists("patch.pat"));
+}
+
 // Every pair of the table through mendiff and back through mender.
 class MendiffRoundTrip : public testing::TestWithParam<FilePair> {};
 
