@@ -13,6 +13,12 @@ inline uint64_t load64(const uint8_t* bytes) {
     return value;
 }
 
+inline uint32_t load32(const uint8_t* bytes) {
+    uint32_t value;
+    memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
 // How many bytes from the start of `a` and `b` are equal, at most `limit`.
 inline int64_t commonPrefix(const uint8_t* a, const uint8_t* b, int64_t limit) {
     for (int64_t length = 0; length < limit; length += 8) {

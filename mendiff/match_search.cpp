@@ -10,8 +10,9 @@
 namespace {
 
 const int64_t segmentLength = 4 << 20;
-// Shortest match that the neighbourhood search looks for.
-const int64_t keyLength = 8;
+// Shortest match that the search looks at: a copy of fewer bytes never saves
+// any, one of four only where nothing else changes.
+const int64_t keyLength = 4;
 // After a copy ends, the search looks for the original again within this
 // many bytes of the new file, and this far on either side of where the copy
 // would have gone on; a segment's first search, with no copy before it, looks
@@ -21,6 +22,9 @@ const int64_t resumeSpread = 64;
 const int64_t firstSpread = 64 << 10;
 // Once a candidate is found, this many further bytes are tried for a better.
 const int64_t resumeLookahead = 8;
+const int64_t scanLookahead = 2;
+// How far ahead of the scan the index filter's memory is asked for.
+const int64_t prefetchAhead = 16;
 // A copy found nearby that is shorter than this is measured against the best
 // match anywhere in the original.
 const int64_t longEnough = 64;
@@ -62,8 +66,11 @@ public:
             Candidate next = resume(at, spread);
             // (A segment's first copy is often the short end of a longer one.)
             if (next.found() && next.length < longEnough && next.target + next.length < changed_.size &&
-                spread != firstSpread)
+                spread != firstSpread) {
                 consider(next, anywhere(at));
+                if (next.target != at)
+                    consider(next, anywhere(next.target));
+            }
             if (!next.found())
                 next = scan(at);
             if (!next.found())
@@ -142,11 +149,11 @@ private:
                 }
             };
             if (target <= changed_.size - keyLength) {
-                // Most places differ in the first eight bytes.
-                const uint64_t key = load64(changed_.data + target);
+                // Most places differ in the first four bytes.
+                const uint32_t key = load32(changed_.data + target);
                 const int64_t keyed = std::min<int64_t>(high, original_.size - keyLength);
                 for (int64_t source = low; source <= keyed; ++source) {
-                    if (load64(original_.data + source) == key)
+                    if (load32(original_.data + source) == key)
                         consider(source);
                 }
             } else {
@@ -179,15 +186,26 @@ private:
     // the original going on after inserted bytes.
     Candidate scan(int64_t from) {
         for (int64_t target = from; target < end_; ++target) {
-            Candidate best = tryAt(target, target + diagonal_);
-            consider(best, tryAt(target, breakSource_));
-            consider(best, anywhere(target));
-            if (best.found())
+            if (target + prefetchAhead + OriginalIndex::gramLength <= changed_.size)
+                index_.prefetch(changed_.data + target + prefetchAhead);
+            Candidate best = candidatesAt(target);
+            if (best.found()) {
+                // A better match may begin a byte or two later.
+                for (int64_t later = target + 1; later <= target + scanLookahead && later < end_; ++later)
+                    consider(best, candidatesAt(later));
                 return best;
+            }
             if ((target & 0xFFFF) == 0)
                 report(target);
         }
         return Candidate();
+    }
+
+    Candidate candidatesAt(int64_t target) {
+        Candidate best = tryAt(target, target + diagonal_);
+        consider(best, tryAt(target, breakSource_));
+        consider(best, anywhere(target));
+        return best;
     }
 
     // Records the copy, grown backwards over the data before it and forwards

@@ -18,22 +18,23 @@ const int64_t pieceLength = 4 << 20;
 const int64_t overlap = OriginalIndex::measuredLength;
 // Occurrences of an equally long match looked at for the nearest source.
 const int nearestScan = 16;
-// The filter holds the runs of bytes that begin at every fourth position of
-// the original, 16 bits for each: a match of gramLength + 3 bytes or more
-// holds one of them, whatever its alignment.
-const int64_t filterStride = 4;
-const int64_t filterBitsPerRun = 16;
+// The filter holds the runs of bytes that begin at every position of a small
+// original, or at every fourth of a large one, 32 bits for each: about one
+// run in ten thousand that is not there gets through.
+const int64_t sampleEverywhereUpTo = 16 << 20;
+const int64_t filterBitsPerRun = 32;
+
+static_assert(OriginalIndex::gramLength == 12, "the hash reads twelve bytes");
 
 uint64_t gramHash(const uint8_t* bytes) {
-    uint64_t hash = load64(bytes) * 0x9E3779B97F4A7C15ull ^ load64(bytes + 8);
-    hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull ^ load64(bytes + 16);
+    uint64_t hash = load64(bytes) * 0x9E3779B97F4A7C15ull ^ load32(bytes + 8);
+    hash = (hash ^ (hash >> 29)) * 0xBF58476D1CE4E5B9ull;
     hash = (hash ^ (hash >> 32)) * 0x94D049BB133111EBull;
     return hash ^ (hash >> 29);
 }
 
 // The filter sets three bits in each of two neighbouring words for a run of
-// bytes: one memory read tells, and only about one run in a thousand that is
-// not in the original gets through.
+// bytes: one memory read tells.
 uint64_t filterBits(uint64_t hash) {
     return (1ull << (hash & 63)) | (1ull << ((hash >> 6) & 63)) | (1ull << ((hash >> 12) & 63));
 }
@@ -65,9 +66,7 @@ struct OriginalIndex::Piece {
 
 OriginalIndex::OriginalIndex(Bytes original, unsigned threads) : original_(original), threads_(std::max(1u, threads)) {}
 
-OriginalIndex::~OriginalIndex() {
-    free(filter_);
-}
+OriginalIndex::~OriginalIndex() = default;
 
 void OriginalIndex::build() {
     building_ = true;
@@ -82,18 +81,18 @@ void OriginalIndex::build() {
         pieces_.push_back(piece);
         slots += piece.visible;
     }
-    // Left unset: each worker's first writes bring in its own pages.
-    suffixes_.reset(new int32_t[static_cast<size_t>(slots)]);
+    suffixMemory_.allocate(static_cast<size_t>(slots) * sizeof(int32_t));
+    int32_t* const suffixes = static_cast<int32_t*>(suffixMemory_.data());
     slots = 0;
     for (Piece& piece : pieces_) {
-        piece.suffixes = suffixes_.get() + slots;
+        piece.suffixes = suffixes + slots;
         slots += piece.visible;
     }
-    const uint64_t runs = static_cast<uint64_t>(size) / filterStride + 1;
+    filterStride_ = size <= sampleEverywhereUpTo ? 1 : 4;
+    const uint64_t runs = static_cast<uint64_t>(size) / filterStride_ + 1;
     filterPairs_ = std::max<uint64_t>(1, (runs * filterBitsPerRun + 127) / 128);
-    filter_ = static_cast<uint64_t*>(calloc(filterPairs_, 16));
-    if (filter_ == nullptr)
-        throw std::bad_alloc();
+    filterMemory_.allocate(filterPairs_ * 16);
+    filter_ = static_cast<uint64_t*>(filterMemory_.data());
 
     std::atomic<size_t> next{0};
     auto work = [&] {
@@ -132,10 +131,11 @@ void OriginalIndex::buildPiece(Piece& piece) {
     const int64_t grams = std::min(piece.length, original_.size - piece.start - gramLength + 1);
     const int batch = 16;
     uint64_t hashes[batch];
-    for (int64_t first = 0; first < grams; first += batch * filterStride) {
-        const int count = static_cast<int>(std::min<int64_t>(batch, (grams - first + filterStride - 1) / filterStride));
+    for (int64_t first = 0; first < grams; first += batch * filterStride_) {
+        const int count =
+            static_cast<int>(std::min<int64_t>(batch, (grams - first + filterStride_ - 1) / filterStride_));
         for (int k = 0; k < count; ++k) {
-            hashes[k] = gramHash(bytes + first + k * filterStride);
+            hashes[k] = gramHash(bytes + first + k * filterStride_);
             __builtin_prefetch(filter_ + 2 * filterPair(hashes[k], filterPairs_), 1);
         }
         for (int k = 0; k < count; ++k) {
@@ -152,6 +152,11 @@ bool OriginalIndex::mayOccur(const uint8_t* text) {
     const uint64_t* pair = filter_ + 2 * filterPair(hash, filterPairs_);
     uint64_t first = filterBits(hash), second = filterBits(hash >> 18);
     return (pair[0] & first) == first && (pair[1] & second) == second;
+}
+
+void OriginalIndex::prefetch(const uint8_t* text) const {
+    if (ready_.load(std::memory_order_acquire))
+        __builtin_prefetch(filter_ + 2 * filterPair(gramHash(text), filterPairs_));
 }
 
 OriginalMatch OriginalIndex::find(const uint8_t* text, int64_t available, int64_t near) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <vector>
 
+#include "large_memory.h"
 #include "operation_planner.h"
 
 struct OriginalMatch {
@@ -21,7 +22,7 @@ struct OriginalMatch {
 
 class OriginalIndex {
 public:
-    static constexpr int gramLength = 24;
+    static constexpr int gramLength = 12;
     // Matches are measured up to this many bytes; the caller extends them.
     static constexpr int64_t measuredLength = 4096;
 
@@ -30,9 +31,14 @@ public:
 
     // False when the `gramLength` bytes at `text` occur at none of the
     // positions of the original that the filter samples; true when they may.
-    // Every match of `gramLength` + 3 bytes or more has such a position in
-    // its first four bytes.
+    // In an original of up to 16 MiB it samples every position; in a larger
+    // one every fourth, so that a match of `gramLength` + 3 bytes or more has
+    // one in its first four bytes.
     bool mayOccur(const uint8_t* text);
+
+    // Asks for the filter's memory that `mayOccur(text)` will read, once the
+    // index is built.
+    void prefetch(const uint8_t* text) const;
 
     // The longest match of `text` (`available` bytes, at least gramLength)
     // in the original, measured up to measuredLength; among matches about as
@@ -51,8 +57,11 @@ private:
     unsigned threads_;
     std::once_flag built_;
     std::atomic<bool> building_{false};
+    std::atomic<bool> ready_{false};
     std::vector<Piece> pieces_;
-    std::unique_ptr<int32_t[]> suffixes_;
+    LargeMemory suffixMemory_;
+    LargeMemory filterMemory_;
     uint64_t* filter_ = nullptr;
     uint64_t filterPairs_ = 0;
+    int64_t filterStride_ = 1;
 };
