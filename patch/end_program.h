@@ -9,6 +9,11 @@
 // can link its own version that returns control to the harness instead.
 [[noreturn]] void endProgram(int exitCode);
 
+// Output that the program holds in a buffer of its own must reach its stream
+// before the streams are flushed and closed: `writeHeld` (or nothing, for
+// null) runs first when the program ends through endProgram.
+void holdOutputUntilEnd(void (*writeHeld)());
+
 // Failure messages of the applier go to standard error whatever stream
 // carries the trace.
 [[noreturn]] inline void failWith(int exitCode, const char* message) {

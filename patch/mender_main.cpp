@@ -9,7 +9,6 @@
 #include "exit_codes.h"
 #include "patch_applier.h"
 #include "same_file.h"
-#include "stream_buffer.h"
 
 namespace {
 
@@ -49,12 +48,13 @@ bool isStandardName(const char* name) {
     return strcmp(name, "-") == 0;
 }
 
-// The standard streams keep the buffers they have: text may already have
-// gone out on them.
+// The applier keeps buffers of its own and hands the streams large blocks:
+// a named file's stream passes them straight through. The standard streams
+// keep the buffers they have, as text may already have gone out on them.
 FILE* openNamed(const char* name, const char* mode) {
     FILE* stream = fopen(name, mode);
     if (stream != nullptr)
-        useStreamBuffer(stream);
+        setvbuf(stream, nullptr, _IONBF, 0);
     return stream;
 }
 

@@ -1,7 +1,10 @@
 #include "patch_applier.h"
 
+#include "direct_copy.h"
 #include "end_program.h"
 #include "exit_codes.h"
+#include "original_reader.h"
+#include "output_writer.h"
 #include "patch_format.h"
 
 int16_t verbosity = 0;
@@ -12,30 +15,68 @@ namespace {
 const int32_t copyBufferSize = 1024;
 const int32_t lastPosition = INT32_MAX;
 
+// The build chooses (MENDER_BUFFER_SIZE): a DOS program shares one 64 KiB
+// segment among code, data and stack; a host program spends memory on fewer
+// calls. One buffer each for the patch, the original and the output.
+const int32_t bufferSize = MENDER_BUFFER_SIZE;
+uint8_t patchBuffer[bufferSize];
+uint8_t outputBuffer[bufferSize];
+// Room for a piece up to an output boundary and the rest of its block.
+const int32_t windowSize = bufferSize + copyBufferSize;
+uint8_t originalWindow[windowSize];
+
+// A traced copy goes block by block through the copy buffer, as its lines
+// show; so does every copy where the build asks for it (MENDER_BLOCK_COPIES).
+// Other copies take their bytes from the window in one piece, or let the
+// system copy them when they are long enough to pay for the call.
+const bool copiesInBlocksOnly = MENDER_BLOCK_COPIES;
+const int32_t directCopyMinimum = 16384;
+
 struct ApplyState {
-    FILE* original;
-    FILE* output;
+    OriginalReader original;
+    OutputWriter output;
     uint8_t* copyBuffer;
+    bool directCopies;    // the system may copy between the two files
     uint8_t mode;         // the last opcode read; ESC stands for none yet
     int32_t pendingSkip;  // original bytes replaced by MOD data, not yet skipped
-    // Both positions are counted here rather than asked of the streams: a
-    // pipe has none, and a count keeps every figure inside 32 bits.
-    int32_t streamPosition;  // where the original stream stands
+    // Counted here rather than asked of the stream: a pipe has no position,
+    // and a count keeps every figure inside 32 bits.
     int32_t outputPosition;  // bytes written so far
 };
+
+// What a failure leaves unwritten reaches the stream before the program ends.
+OutputWriter* heldOutput = nullptr;
+
+void writeHeldAtEnd() {
+    writeHeldOutput(*heldOutput);
+}
+
+void writeHeldOrFail(ApplyState& state) {
+    if (!writeHeldOutput(state.output))
+        failWith(exitOutputWriteFailed, "Error writing output file.\n");
+}
 
 // Where the next original byte is taken. pendingSkip only grows while the
 // sum stays inside 32 bits, so the sum never overflows.
 int32_t originalPosition(const ApplyState& state) {
-    return state.streamPosition + state.pendingSkip;
+    return state.original.position + state.pendingSkip;
 }
 
-void traceOperation(const ApplyState& state, const char* name, int32_t length) {
+// Trace lines that share standard output with the new file come after the
+// bytes written before them.
+void beforeTrace(ApplyState& state) {
+    if (messageStream == state.output.stream)
+        writeHeldOrFail(state);
+}
+
+void traceOperation(ApplyState& state, const char* name, int32_t length) {
+    beforeTrace(state);
     fprintf(messageStream, "%8ld %8ld %s %ld\n", static_cast<long>(originalPosition(state)),
             static_cast<long>(state.outputPosition), name, static_cast<long>(length));
 }
 
-void tracePositions(int32_t original, int32_t output, const char* text) {
+void tracePositions(ApplyState& state, int32_t original, int32_t output, const char* text) {
+    beforeTrace(state);
     fprintf(messageStream, "%8ld %8ld %s", static_cast<long>(original), static_cast<long>(output), text);
 }
 
@@ -44,45 +85,32 @@ char shownChar(uint8_t byte) {
     return byte >= 32 && byte <= 127 ? static_cast<char>(byte) : ' ';
 }
 
-void traceDataByte(int32_t original, int32_t output, const char* modeName, uint8_t byte) {
+void traceDataByte(ApplyState& state, int32_t original, int32_t output, const char* modeName, uint8_t byte) {
+    beforeTrace(state);
     fprintf(messageStream, "%8ld %8ld %s %3o %c\n", static_cast<long>(original), static_cast<long>(output), modeName,
             static_cast<unsigned>(byte), shownChar(byte));
 }
 
-void traceEscapeByte(int32_t original, int32_t output, const char* modeName) {
+void traceEscapeByte(ApplyState& state, int32_t original, int32_t output, const char* modeName) {
+    beforeTrace(state);
     fprintf(messageStream, "%8ld %8ld %s %3o ESC\n", static_cast<long>(original), static_cast<long>(output), modeName,
             static_cast<unsigned>(ESC));
 }
 
-// Moves the original stream by `delta` from where it stands. A target before
-// the start or beyond 32 bits is refused like a refusal of the stream.
-// A short hop forwards, the common case after replaced bytes, is read over:
-// a seek can cost a system call even when it lands inside the stream's
-// buffer. What the read cannot give (the end of the file) is sought.
-bool repositionOriginal(ApplyState& state, int32_t delta) {
-    int32_t target;
-    if (__builtin_add_overflow(state.streamPosition, delta, &target) || target < 0)
-        return false;
-    int32_t readOver = 0;
-    if (delta > 0 && delta <= copyBufferSize)
-        readOver = static_cast<int32_t>(fread(state.copyBuffer, 1, delta, state.original));
-    if (readOver != delta && fseek(state.original, static_cast<long>(delta - readOver), SEEK_CUR) != 0)
-        return false;
-    state.streamPosition = target;
-    return true;
-}
-
 void writeOutputBlock(ApplyState& state, const uint8_t* bytes, int32_t length) {
     int32_t outputEnd;
-    if (__builtin_add_overflow(state.outputPosition, length, &outputEnd) ||
-        static_cast<int32_t>(fwrite(bytes, 1, length, state.output)) != length)
+    if (__builtin_add_overflow(state.outputPosition, length, &outputEnd) || !writeOutput(state.output, bytes, length))
         failWith(exitOutputWriteFailed, "Error writing output file.\n");
     state.outputPosition = outputEnd;
 }
 
 void writeOutputByte(ApplyState& state, uint8_t byte) {
-    if (state.outputPosition == lastPosition || putc(byte, state.output) == EOF)
+    if (state.outputPosition == lastPosition)
         failWith(exitOutputWriteFailed, "Error writing output file.\n");
+    if (outputRoom(state.output) == 0)
+        writeHeldOrFail(state);
+    *outputTarget(state.output) = byte;
+    keepOutput(state.output, 1);
     ++state.outputPosition;
 }
 
@@ -96,17 +124,17 @@ void modifyByte(ApplyState& state, uint8_t byte, bool isLoneEscape) {
     if (verbosity != 3)
         return;
     if (isLoneEscape)
-        traceEscapeByte(originalPosition(state) - 1, state.outputPosition - 1, "MOD");
+        traceEscapeByte(state, originalPosition(state) - 1, state.outputPosition - 1, "MOD");
     else
-        traceDataByte(originalPosition(state) - 1, state.outputPosition - 1, "MOD", byte);
+        traceDataByte(state, originalPosition(state) - 1, state.outputPosition - 1, "MOD", byte);
 }
 
 void insertByte(ApplyState& state, uint8_t byte, bool isLoneEscape) {
     if (verbosity == 3) {
         if (isLoneEscape)
-            traceEscapeByte(originalPosition(state) - 1, state.outputPosition, "INS");
+            traceEscapeByte(state, originalPosition(state) - 1, state.outputPosition, "INS");
         else
-            traceDataByte(originalPosition(state) - 1, state.outputPosition, "INS", byte);
+            traceDataByte(state, originalPosition(state) - 1, state.outputPosition, "INS", byte);
     }
     writeOutputByte(state, byte);
 }
@@ -125,32 +153,99 @@ void dataStep(ApplyState& state, uint8_t byte, bool loneEscape) {
     // In any other mode the data is dropped.
 }
 
-// Data bytes in MOD or INS mode that follow one another, written in one
-// piece when no trace line comes between them.
-void dataRunStep(ApplyState& state, DataRun run) {
-    if (state.mode == INS) {
-        writeOutputBlock(state, run.bytes, run.length);
-    } else if (state.mode == MOD && lastPosition - originalPosition(state) >= run.length) {
-        writeOutputBlock(state, run.bytes, run.length);
-        state.pendingSkip += run.length;
-    } else {
-        for (int16_t i = 0; i < run.length; ++i)
-            dataStep(state, run.bytes[i], false);
+// The data byte just read, in MOD or INS mode, and the data items after it
+// are decoded straight into the output buffer when no trace line comes
+// between them. The room is cut to what the 32-bit positions allow, so that
+// a byte that would pass them is written, and refused, on its own.
+void dataRunStep(ApplyState& state, PatchReader& reader, uint8_t byte) {
+    if (outputRoom(state.output) == 0)
+        writeHeldOrFail(state);
+    int32_t room = outputRoom(state.output);
+    int32_t limit = lastPosition - state.outputPosition;
+    if (state.mode == MOD && lastPosition - originalPosition(state) < limit)
+        limit = lastPosition - originalPosition(state);
+    if (limit < room)
+        room = limit;
+    if (room == 0) {
+        dataStep(state, byte, false);
+        return;
     }
+    unreadPatchByte(reader);
+    const int32_t count = decodeData(reader, outputTarget(state.output), room);
+    keepOutput(state.output, count);
+    state.outputPosition += count;
+    if (state.mode == MOD)
+        state.pendingSkip += count;
 }
 
 void copyBlock(ApplyState& state, int32_t remaining, int32_t blockLength) {
     if (verbosity == 3)
         traceOperation(state, "~~~", remaining);
-    int32_t streamEnd;
-    if (__builtin_add_overflow(state.streamPosition, blockLength, &streamEnd) ||
-        static_cast<int32_t>(fread(state.copyBuffer, 1, blockLength, state.original)) != blockLength)
+    if (readOriginal(state.original, state.copyBuffer, blockLength) != blockLength)
         failWith(exitOriginalReadFailed, "Error reading original file.\n");
-    state.streamPosition = streamEnd;
     writeOutputBlock(state, state.copyBuffer, blockLength);
 }
 
+// The same bytes, and on a short original the same whole blocks, as the
+// copy block by block gives, in fewer and larger pieces.
+void copyInPieces(ApplyState& state, int32_t length) {
+    int32_t outputEnd;
+    if (state.directCopies && length >= directCopyMinimum &&
+        !__builtin_add_overflow(state.outputPosition, length, &outputEnd)) {
+        writeHeldOrFail(state);
+        if (fflush(state.output.stream) != 0)
+            failWith(exitOutputWriteFailed, "Error writing output file.\n");
+        const int32_t copied = copyDirectly(state.original.position, length, copyBufferSize);
+        moveOriginal(state.original, copied);
+        countOutputAround(state.output, copied);
+        state.outputPosition += copied;
+        length -= copied;
+    }
+    // A long copy reads no further than its end, in pieces that end on the
+    // output's boundaries, so that they go out without being copied again
+    // (each read reaches on to the end of a block, which must be known to
+    // exist before any of it is written). A short copy reads a whole window,
+    // which the copies that follow are likely to need.
+    const bool longCopy = length >= bufferSize;
+    for (int32_t copied = 0; copied < length;) {
+        if (outputRoom(state.output) == 0)
+            writeHeldOrFail(state);
+        const int32_t room = outputRoom(state.output);
+        const int32_t left = length - copied;
+        const int32_t blockLeft = copyBufferSize - copied % copyBufferSize;
+        const int32_t wanted = left < blockLeft ? left : blockLeft;
+        int32_t reach = bufferSize;
+        if (longCopy) {
+            reach = left < room ? left : room;
+            const int32_t intoBlock = (copied + reach) % copyBufferSize;
+            const int32_t toBlockEnd = intoBlock == 0 ? 0 : copyBufferSize - intoBlock;
+            reach = toBlockEnd > left - reach ? left : reach + toBlockEnd;
+        }
+        // A long copy wants its whole piece in the window, so that it goes out
+        // in one write from there.
+        const int32_t held = holdOriginal(state.original, longCopy ? reach : wanted, reach);
+        // The block that the original cannot fill is not written, nor is
+        // anything after the last whole block held.
+        if (held < wanted)
+            failWith(exitOriginalReadFailed, "Error reading original file.\n");
+        int32_t piece = left;
+        if (held < left) {
+            const int32_t known = copied + held;
+            piece = known - known % copyBufferSize - copied;
+        }
+        if (longCopy && piece > room)
+            piece = room;
+        writeOutputBlock(state, heldOriginalBytes(state.original), piece);
+        takeOriginal(state.original, piece);
+        copied += piece;
+    }
+}
+
 void copyFromOriginal(ApplyState& state, int32_t length) {
+    if (verbosity != 3 && !copiesInBlocksOnly) {
+        copyInPieces(state, length);
+        return;
+    }
     for (; length > copyBufferSize; length -= copyBufferSize)
         copyBlock(state, length, copyBufferSize);
     if (length > 0)
@@ -161,7 +256,7 @@ void deleteRange(ApplyState& state, int32_t length) {
     if (verbosity >= 1)
         traceOperation(state, "DEL", length);
     int32_t delta;
-    if (__builtin_add_overflow(length, state.pendingSkip, &delta) || !repositionOriginal(state, delta)) {
+    if (__builtin_add_overflow(length, state.pendingSkip, &delta) || !moveOriginal(state.original, delta)) {
         fprintf(stderr, "Could not position on original file (seek %ld + %ld).\n", static_cast<long>(length),
                 static_cast<long>(state.pendingSkip));
         endProgram(exitPositionRefused);
@@ -173,7 +268,7 @@ void stepBack(ApplyState& state, int32_t length) {
     if (verbosity >= 1)
         traceOperation(state, "BKT", length);
     int32_t delta;
-    if (__builtin_sub_overflow(state.pendingSkip, length, &delta) || !repositionOriginal(state, delta)) {
+    if (__builtin_sub_overflow(state.pendingSkip, length, &delta) || !moveOriginal(state.original, delta)) {
         fprintf(stderr, "Could not position on original file (seek back %ld - %ld).\n",
                 static_cast<long>(state.pendingSkip), static_cast<long>(length));
         endProgram(exitPositionRefused);
@@ -185,7 +280,7 @@ void copyEqual(ApplyState& state, int32_t length) {
     if (verbosity >= 1)
         traceOperation(state, "EQL", length);
     if (state.pendingSkip > 0) {
-        if (!repositionOriginal(state, state.pendingSkip)) {
+        if (!moveOriginal(state.original, state.pendingSkip)) {
             fprintf(stderr, "Could not position on original file (skip %ld).\n", static_cast<long>(state.pendingSkip));
             endProgram(exitPositionRefused);
         }
@@ -197,16 +292,25 @@ void copyEqual(ApplyState& state, int32_t length) {
 void switchMode(ApplyState& state, uint8_t mode, const char* openingLine) {
     state.mode = mode;
     if (verbosity == 1)
-        tracePositions(originalPosition(state) - 1, state.outputPosition, openingLine);
+        tracePositions(state, originalPosition(state) - 1, state.outputPosition, openingLine);
 }
 
 }  // namespace
 
 void applyPatch(FILE* original, FILE* patch, FILE* output) {
     uint8_t copyBuffer[copyBufferSize];
-    ApplyState state = {original, output, copyBuffer, ESC, 0, 0, 0};
+    ApplyState state;
+    startOriginalReader(state.original, original, originalWindow, windowSize);
+    startOutputWriter(state.output, output, outputBuffer, bufferSize);
+    state.copyBuffer = copyBuffer;
+    state.directCopies = !copiesInBlocksOnly && startDirectCopies(original, output);
+    state.mode = ESC;
+    state.pendingSkip = 0;
+    state.outputPosition = 0;
+    heldOutput = &state.output;
+    holdOutputUntilEnd(writeHeldAtEnd);
     PatchReader reader;
-    startPatchReader(reader, patch);
+    startPatchReader(reader, patch, patchBuffer, bufferSize);
     for (;;) {
         int16_t current = readPatchByte(reader);
         if (current == EOF)
@@ -242,21 +346,23 @@ void applyPatch(FILE* original, FILE* patch, FILE* output) {
                 break;
             case ESC:
                 if (verbosity == 3)
-                    tracePositions(originalPosition(state), state.outputPosition, "ESC ESC\n");
+                    tracePositions(state, originalPosition(state), state.outputPosition, "ESC ESC\n");
                 break;
             default:
                 if (verbosity == 3)
-                    tracePositions(originalPosition(state), state.outputPosition, "ESC XXX\n");
+                    tracePositions(state, originalPosition(state), state.outputPosition, "ESC XXX\n");
                 loneEscape = true;
             }
         }
         if (opcodeRead)
             continue;
         if (!escaped && verbosity != 3 && (state.mode == MOD || state.mode == INS))
-            dataRunStep(state, takeDataRun(reader));
+            dataRunStep(state, reader, static_cast<uint8_t>(current));
         else
             dataStep(state, static_cast<uint8_t>(current), loneEscape);
     }
     if (verbosity >= 2)
-        tracePositions(originalPosition(state), state.outputPosition, "EOF");
+        tracePositions(state, originalPosition(state), state.outputPosition, "EOF");
+    holdOutputUntilEnd(nullptr);
+    writeHeldOrFail(state);
 }

@@ -2,54 +2,76 @@
 
 #include "end_program.h"
 #include "exit_codes.h"
+#include "wide_decode.h"
 
-void startPatchReader(PatchReader& reader, FILE* stream) {
+#include <string.h>
+
+void startPatchReader(PatchReader& reader, FILE* stream, uint8_t* buffer, int32_t capacity) {
     reader.stream = stream;
+    reader.buffer = buffer;
+    reader.capacity = capacity;
     reader.next = 0;
     reader.end = 0;
 }
 
 int16_t refillPatchReader(PatchReader& reader) {
-    reader.end = static_cast<int16_t>(fread(reader.buffer, 1, PatchReader::bufferSize, reader.stream));
+    reader.end = static_cast<int32_t>(fread(reader.buffer, 1, reader.capacity, reader.stream));
     reader.next = 0;
     if (reader.end == 0)
         return EOF;
     return reader.buffer[reader.next++];
 }
 
-DataRun takeDataRun(PatchReader& reader) {
-    uint8_t* buffer = reader.buffer;
-    int16_t start = static_cast<int16_t>(reader.next - 1);
-    int16_t written = reader.next;
-    int16_t read = reader.next;
-    while (read < reader.end) {
-        uint8_t byte = buffer[read];
-        if (byte != ESC) {
-            buffer[written++] = byte;
-            ++read;
-            continue;
-        }
-        // An escape whose second byte is not buffered yet, or that opens an
-        // opcode, is left for the item reader.
-        if (read + 1 == reader.end)
-            break;
-        uint8_t second = buffer[read + 1];
-        if (second >= BKT && second <= MOD)
-            break;
-        buffer[written++] = ESC;
-        if (second != ESC)
-            buffer[written++] = second;
-        read = static_cast<int16_t>(read + 2);
-    }
-    reader.next = read;
-    return DataRun{buffer + start, static_cast<int16_t>(written - start)};
+namespace {
+
+bool isOpcode(uint8_t byte) {
+    return byte >= BKT && byte <= MOD;
 }
 
-uint8_t readItemByte(PatchReader& reader) {
-    int16_t byte = readPatchByte(reader);
-    if (byte == EOF)
-        failWith(exitPatchTruncated, "Unexpected end of patch file.\n");
-    return static_cast<uint8_t>(byte);
+}  // namespace
+
+// Plain bytes and lone escapes stand for themselves, so the bytes between
+// two ESC ESC pairs or opcodes are copied in one piece; the search for the
+// next escape is the C library's, after the platform's wide steps.
+int32_t decodeData(PatchReader& reader, uint8_t* target, int32_t room) {
+    const uint8_t* const end = reader.buffer + reader.end;
+    const DecodedSpan wide = decodeDataWide(reader.buffer + reader.next, end, target, room);
+    const uint8_t* piece = reader.buffer + reader.next + wide.consumed;  // bytes that stand for themselves begin here
+    const uint8_t* scan = piece;                                         // an item begins here
+    int32_t written = wide.written;
+    for (;;) {
+        const int32_t pieceRoom = room - written;
+        const int32_t searchLength = static_cast<int32_t>(end - scan);
+        const int32_t searchRoom = pieceRoom - static_cast<int32_t>(scan - piece);
+        const int32_t limit = searchLength < searchRoom ? searchLength : searchRoom;
+        const uint8_t* escape = static_cast<const uint8_t*>(memchr(scan, ESC, limit));
+        if (escape == nullptr) {
+            scan += limit;
+            break;
+        }
+        scan = escape;
+        if (escape + 1 == end || isOpcode(escape[1]))
+            break;
+        if (escape[1] == ESC) {
+            // The pair stands for one byte: the piece ends with the first.
+            const int32_t length = static_cast<int32_t>(escape + 1 - piece);
+            memcpy(target + written, piece, length);
+            written += length;
+            piece = scan = escape + 2;
+        } else if (escape + 2 - piece <= pieceRoom) {
+            scan = escape + 2;
+        } else {
+            break;
+        }
+    }
+    const int32_t length = static_cast<int32_t>(scan - piece);
+    memcpy(target + written, piece, length);
+    reader.next = static_cast<int32_t>(scan - reader.buffer);
+    return written + length;
+}
+
+void failCutShort() {
+    failWith(exitPatchTruncated, "Unexpected end of patch file.\n");
 }
 
 int32_t readLengthNumber(PatchReader& reader) {

@@ -15,17 +15,17 @@ enum PatchByte : uint8_t {
 };
 
 // The patch, read once from start to end in blocks, so that a byte costs no
-// call into the stream layer and a run of data bytes can be written in one
+// call into the stream layer and a run of data bytes can be decoded in one
 // piece. A read error counts as the end of the patch.
 struct PatchReader {
-    static const int16_t bufferSize = 2048;
     FILE* stream;
-    int16_t next;
-    int16_t end;
-    uint8_t buffer[bufferSize];
+    uint8_t* buffer;
+    int32_t capacity;
+    int32_t next;  // buffer[next..end) is not read yet
+    int32_t end;
 };
 
-void startPatchReader(PatchReader& reader, FILE* stream);
+void startPatchReader(PatchReader& reader, FILE* stream, uint8_t* buffer, int32_t capacity);
 
 // Refills the buffer; the next byte, or EOF when the patch has ended.
 int16_t refillPatchReader(PatchReader& reader);
@@ -37,19 +37,29 @@ inline int16_t readPatchByte(PatchReader& reader) {
     return reader.buffer[reader.next++];
 }
 
-// The data bytes that the buffered items from the byte just read onwards
-// stand for: that byte (which is not ESC), the plain bytes, ESC ESC pairs and
-// lone escapes after it, up to the next opcode or the end of the buffer.
-// Decoded in place: the data never takes more room than its items.
-struct DataRun {
-    const uint8_t* bytes;
-    int16_t length;
-};
-DataRun takeDataRun(PatchReader& reader);
+// Gives back the byte that readPatchByte has just returned; it is still in
+// the buffer, even right after a refill.
+inline void unreadPatchByte(PatchReader& reader) {
+    --reader.next;
+}
+
+// Decodes the data items that begin at the next unread byte (plain bytes,
+// lone escapes, ESC ESC) into at most `room` bytes at `target`, and returns
+// how many it wrote. Stops before an opcode, before an escape whose second
+// byte is not buffered yet, at the end of the buffer and where the next item
+// would not fit; what it stops before is left for the item reader.
+int32_t decodeData(PatchReader& reader, uint8_t* target, int32_t room);
 
 // Reads a byte that must exist because an item has begun. A patch that ends
 // there is cut short: reported, and the program ends.
-uint8_t readItemByte(PatchReader& reader);
+[[noreturn]] void failCutShort();
+
+inline uint8_t readItemByte(PatchReader& reader) {
+    const int16_t byte = readPatchByte(reader);
+    if (byte == EOF)
+        failCutShort();
+    return static_cast<uint8_t>(byte);
+}
 
 // Reads the operand of BKT, EQL or DEL. A patch that ends before its first
 // byte gives 0; a first byte 0xFF ends the program.

@@ -13,3 +13,8 @@ struct ProcessResult {
 
 ProcessResult runProgram(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
                          const std::string& standardInput);
+
+// The same, with standard input and standard output pipes, as in
+// `producer | program ... | consumer`: streams that cannot be repositioned.
+ProcessResult runProgramThroughPipes(const std::string& program, const std::string& folder,
+                                     const std::vector<std::string>& args, const std::string& standardInput);

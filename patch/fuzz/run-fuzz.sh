@@ -9,8 +9,10 @@ patch_dir=$(dirname "$here")
 seconds=${1:-180}
 work=$(mkdir -p "${2:-$patch_dir/../build-fuzz}" && cd "${2:-$patch_dir/../build-fuzz}" && pwd)
 
+# The host build's buffer size: the fuzzer meets the same boundaries as mender.
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$patch_dir" "$here/apply_patch_fuzzer.cpp" "$patch_dir/patch_format.cpp" "$patch_dir/patch_applier.cpp" \
+  -DMENDER_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false -I"$patch_dir" "$here/apply_patch_fuzzer.cpp" \
+  "$patch_dir"/{patch_format,patch_applier,original_reader,output_writer,direct_copy_host,wide_decode_host}.cpp \
   -o "$work/apply_patch_fuzzer"
 
 # Seeds: a few small originals with patches that use every item.

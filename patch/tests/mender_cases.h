@@ -22,6 +22,8 @@
 #pragma once
 
 #include <optional>
+#include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +151,57 @@ inline MenderCase randomPatchCase(const char* name, uint32_t seed, bool lonePair
 inline const std::string outputIsOriginal = "Output file is the original file; nothing written.\n";
 inline const std::string outputIsPatch = "Output file is the patch file; nothing written.\n";
 
+// Random bytes, so that a copy from a wrong place shows.
+inline std::string randomOriginal(uint32_t seed, size_t length) {
+    std::mt19937 random(seed);
+    return randomBytes(random, length);
+}
+
+// Longer than any buffer of a build, and not a whole number of 1024-byte
+// blocks: 98 of them and 148 bytes.
+inline const std::string longOriginal = randomOriginal(9, 100500);
+
+// Copies of 20000 bytes or more: while the original and the new file stand
+// at the same place within a page (modified bytes keep them so), then after
+// an insertion.
+inline MenderCase longCopiesCase() {
+    std::ostringstream patch, expected;
+    PatchWriter writer(longOriginal, patch, expected);
+    writer.copy(20000);
+    writer.modify(std::string(4096, 'm'));
+    writer.copy(30000);
+    writer.insert("i");
+    writer.copy(20000);
+    writer.modify("mm");
+    writer.copy(static_cast<int32_t>(longOriginal.size() - writer.position()));
+    return {"LongCopiesInAndOutOfLine", longOriginal, patch.str(), threeFiles, 0, expected.str(), "", ""};
+}
+
+// Escapes of every kind at every place within a 16-byte step of a long run
+// of inserted data: after 0 to 33 plain bytes, ESC ESC, a lone escape, chains
+// of escapes, and an EQL of one byte between two INS.
+inline MenderCase escapesAtEveryPlaceCase() {
+    const std::pair<const char*, const char*> items[] = {
+        {"A7 A7", "A7"}, {"A7 41", "A7 41"}, {"A7 A7 A7 41", "A7 A7 41"}, {"A7 A7 A7 A7", "A7 A7"},
+        {"A7 A7 A7 A7 A7 42", "A7 A7 A7 42"}, {"A7 A3 00 A7 A5", ""}};
+    std::string patch = hexBytes("A7 A5");
+    std::string expected;
+    size_t copied = 0;
+    for (int plain = 0; plain < 34; ++plain) {
+        for (const auto& [item, data] : items) {
+            patch += repeatedPattern(plain) + hexBytes(item);
+            expected += repeatedPattern(plain) + hexBytes(data);
+            if (*data == '\0') expected += sampleOriginal[copied++ % sampleOriginal.size()];
+            if (copied == sampleOriginal.size()) {
+                // Back to the start of the original for the next copies.
+                patch += hexBytes("A7 A2 07 A7 A5");
+                copied = 0;
+            }
+        }
+    }
+    return {"EscapesAtEveryPlaceOfARun", sampleOriginal, patch, threeFiles, 0, expected, "", ""};
+}
+
 inline const std::string unexpectedEnd = "Unexpected end of patch file.\n";
 inline const std::string readError = "Error reading original file.\n";
 inline const std::string writeError = "Error writing output file.\n";
@@ -196,6 +249,8 @@ inline const std::vector<MenderCase> menderCases = {
      "   30000    70000 EQL 5\n"
      "   30005    70005 EOF"},
     randomPatchCase("RandomPatch", 11, true),
+    longCopiesCase(),
+    escapesAtEveryPlaceCase(),
     randomPatchCase("RandomPatchEscapesOnly", 12, false),
 
     // ---- Length numbers, shown by the DEL lines of level 2 ----
@@ -253,6 +308,12 @@ inline const std::vector<MenderCase> menderCases = {
      "123456789", "", readError},
     {"ShortLastBlockNotWritten", repeatedPattern(1500), hexBytes("A7 A3 FD 07 FF"), threeFiles, 8,
      repeatedPattern(1024), "", readError},
+    {"LongCopyPastEndKeepsWholeBlocks", longOriginal, hexBytes("A7 A3 FE 00 03 0D 40"), threeFiles, 8,
+     longOriginal.substr(0, 100352), "", readError},
+    {"LongCopyFromNearTheEndWritesNothing", longOriginal, hexBytes("A7 A4 FE 00 01 86 A0 A7 A3 FE 00 01 11 70"), threeFiles, 8,
+     "", "", readError},
+    {"LongCopyToTheEnd", longOriginal, hexBytes("A7 A4 FC 00 A7 A3 FE 00 01 87 97"), threeFiles, 0, longOriginal.substr(253), "",
+     ""},
     {"ExistingOutputEmptiedOnFailure", sampleOriginal, hexBytes("A7 A3 08"), threeFiles, 8, "", "", readError, false, false,
      "", "old contents"},
 

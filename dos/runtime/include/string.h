@@ -12,6 +12,7 @@ void* memset(void* target, int value, size_t count);
 void* memcpy(void* target, const void* source, size_t count);
 void* memmove(void* target, const void* source, size_t count);
 int memcmp(const void* a, const void* b, size_t count);
+void* memchr(const void* area, int value, size_t count);
 size_t strlen(const char* text);
 int strcmp(const char* a, const char* b);
 int strncmp(const char* a, const char* b, size_t count);

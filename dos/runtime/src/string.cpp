@@ -53,6 +53,20 @@ int memcmp(const void* a, const void* b, size_t count) {
     return 0;
 }
 
+// One instruction searches the whole area.
+void* memchr(const void* area, int value, size_t count) {
+    if (count == 0)
+        return nullptr;
+    const void* cursor = area;
+    bool found;
+    asm volatile("repne scasb"
+                 : "+D"(cursor), "+c"(count), "=@ccz"(found)
+                 : "a"(static_cast<uint8_t>(value))
+                 : "memory");
+    // The search stops one byte past the match.
+    return found ? const_cast<uint8_t*>(static_cast<const uint8_t*>(cursor)) - 1 : nullptr;
+}
+
 size_t strlen(const char* text) {
     const char* end = text;
     while (*end != '\0')

@@ -70,6 +70,12 @@ void checkStrings()
     printf("not found %d %d\n", strchr(path, '/') == nullptr, strrchr(path, '/') == nullptr);
     printf("terminator %d\n", static_cast<int>(strchr(path, '\0') - path));
     printf("memcmp %d %d\n", sign(memcmp("ab\x01", "ab\xff", 3)), sign(memcmp("xy", "xy", 2)));
+    // First match, last byte, a byte beyond the count, none asked, a value
+    // taken as its low byte.
+    const char* bytes = "x\xa7y\xa7z";
+    auto at = [bytes](const void* found) { return found == nullptr ? -1 : static_cast<int>(static_cast<const char*>(found) - bytes); };
+    printf("memchr %d %d %d %d %d\n", at(memchr(bytes, 0xA7, 5)), at(memchr(bytes, 'z', 5)), at(memchr(bytes, 'z', 4)),
+           at(memchr(bytes, 'x', 0)), at(memchr(bytes, 0x1A7, 5)));
     char buffer[16];
     memset(buffer, '.', sizeof buffer - 1);
     buffer[sizeof buffer - 1] = '\0';
