@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
-# Speed and memory of mender against the limit of a user-space copy (dd) and
-# two other patch appliers (xdelta3, zstd --patch-from), on the same edits of
-# the same original.
+# Speed and memory of the patch tools, section by section, on the same edits
+# of the same original: each section measures its tools on every shape,
+# prints its table and draws it as a chart. Tables and charts are written to
+# the output folder as <section>.txt and <section>.png.
 #   bench/run.sh [build folder] [original size in MiB]
-# Defaults: build, 256. Needs g++, xdelta3 and zstd. Works in a temporary
-# folder (BENCH_DIR to choose it) that it removes at the end.
+# Defaults: build, 256. BENCH_DIR chooses where the files of the shapes are
+# made (removed at the end), BENCH_OUT where the tables and charts go
+# (default: <build folder>/bench).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 megabytes=${2:-256}
+out_dir=${BENCH_OUT:-$build/bench}
 mender="$build/mender"
 [ -x "$mender" ] || { echo "no $mender: build first" >&2; exit 1; }
-for tool in g++ xdelta3 zstd cmp dd; do
-  command -v "$tool" >/dev/null || { echo "missing $tool" >&2; exit 1; }
-done
+"$here/../setup/install-packages.sh" "$here/../setup/bench-packages.txt"
 
 work=$(mktemp -d "${BENCH_DIR:-/var/tmp}/mender-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$out_dir"
 g++ -O2 -std=c++17 -I"$here/../patch/tests" "$here/make_case.cpp" -o "$work/make_case"
+shapes=(sparse dense insert rearranged)
 
 # Runs a command three times; prints the best wall time in seconds and the
 # largest peak resident size in KiB.
@@ -36,30 +39,53 @@ measure() {
   echo "$best $peak"
 }
 
-report() {  # shape tool seconds peak-KiB output-bytes
-  printf '%-11s %-8s %9.1f MB/s %8.1f MiB peak %7.3f s\n' "$1" "$2" \
-    "$(echo "$5 / $3 / 1000000" | bc -l)" "$(echo "$4 / 1024" | bc -l)" "$3"
+# Measures one tool on the current shape; `expected` names the file its
+# output must equal, and the result is a line of the section's figures:
+# shape, tool, seconds, peak KiB, bytes of output.
+#   record <section> <tool> <expected file> <command...>
+record() {
+  local section=$1 tool=$2 expected=$3 s k
+  shift 3
+  read -r s k < <(measure "$@")
+  cmp -s "$work/out" "$expected" || { echo "$tool gave a wrong file ($shape)" >&2; exit 1; }
+  printf '%s\t%s\t%s\t%s\t%s\n' "$shape" "$tool" "$s" "$k" "$(stat -c %s "$expected")" >>"$work/$section.tsv"
 }
 
-checked() {  # tool output-name: the output must be the new file
-  cmp -s "$work/out" "$work/new" || { echo "$1 gave a wrong file" >&2; exit 1; }
+# Prints a section's table (throughput of its output, peak memory, time, and
+# the ratio of each tool's throughput to the first tool's) and draws it.
+#   finish <section> <title>
+finish() {
+  local section=$1 title=$2
+  {
+    echo "$title"
+    echo "original: $megabytes MiB; best of 3 runs; MB = 10^6 bytes of output; ratio: throughput / that of the first tool"
+    printf '%-11s %-8s %11s %15s %9s %6s\n' shape tool throughput "peak memory" time ratio
+    awk -F'\t' '
+      { if (!($1 in first)) first[$1] = $3
+        printf "%-11s %-8s %6.1f MB/s %10.2f MiB %7.3f s %6.2f\n", $1, $2, $5 / $3 / 1e6, $4 / 1024, $3, first[$1] / $3 }
+    ' "$work/$section.tsv"
+  } | tee "$out_dir/$section.txt"
+  # The system's Python, which the Debian package of matplotlib serves.
+  /usr/bin/python3 "$here/chart.py" "$work/$section.tsv" "$title" "$out_dir/$section.png"
+  echo "chart: $out_dir/$section.png"
 }
 
-echo "original: $megabytes MiB; best of 3 runs; MB = 10^6 bytes of output"
-for shape in sparse dense insert rearranged; do
-  "$work/make_case" "$shape" "$megabytes" "$work/orig" "$work/patch" "$work/new"
-  xdelta3 -e -f -q -B $((megabytes << 20)) -s "$work/orig" "$work/new" "$work/patch.vcdiff"
-  zstd -q -f --long=30 --patch-from="$work/orig" "$work/new" -o "$work/patch.zst"
-  size=$(stat -c %s "$work/new")
-  printf '%-11s patches: mender %s, xdelta3 %s, zstd %s bytes\n' "$shape" "$(stat -c %s "$work/patch")" \
-    "$(stat -c %s "$work/patch.vcdiff")" "$(stat -c %s "$work/patch.zst")"
+# Applying a patch: mender against the limit of a user-space copy of the new
+# file (dd) and two other patch appliers (xdelta3, zstd --patch-from).
+apply_section() {
+  : >"$work/apply.tsv"
+  for shape in "${shapes[@]}"; do
+    "$work/make_case" "$shape" "$megabytes" "$work/orig" "$work/patch" "$work/new"
+    xdelta3 -e -f -q -B $((megabytes << 20)) -s "$work/orig" "$work/new" "$work/patch.vcdiff"
+    zstd -q -f --long=30 --patch-from="$work/orig" "$work/new" -o "$work/patch.zst"
+    printf '%-11s patches: mender %s, xdelta3 %s, zstd %s bytes\n' "$shape" "$(stat -c %s "$work/patch")" \
+      "$(stat -c %s "$work/patch.vcdiff")" "$(stat -c %s "$work/patch.zst")"
+    record apply dd "$work/new" dd if="$work/new" of="$work/out" bs=128K
+    record apply mender "$work/new" "$mender" "$work/orig" "$work/patch" "$work/out"
+    record apply xdelta3 "$work/new" xdelta3 -d -f -B $((megabytes << 20)) -s "$work/orig" "$work/patch.vcdiff" "$work/out"
+    record apply zstd "$work/new" zstd -q -d -f --long=30 --patch-from="$work/orig" "$work/patch.zst" -o "$work/out"
+  done
+  finish apply "Applying a patch"
+}
 
-  read -r s k < <(measure dd if="$work/new" of="$work/out" bs=128K)
-  checked dd; report "$shape" dd "$s" "$k" "$size"
-  read -r s k < <(measure "$mender" "$work/orig" "$work/patch" "$work/out")
-  checked mender; report "$shape" mender "$s" "$k" "$size"
-  read -r s k < <(measure xdelta3 -d -f -B $((megabytes << 20)) -s "$work/orig" "$work/patch.vcdiff" "$work/out")
-  checked xdelta3; report "$shape" xdelta3 "$s" "$k" "$size"
-  read -r s k < <(measure zstd -q -d -f --long=30 --patch-from="$work/orig" "$work/patch.zst" -o "$work/out")
-  checked zstd; report "$shape" zstd "$s" "$k" "$size"
-done
+apply_section

@@ -11,9 +11,13 @@
 // terminal, a device, a stream in memory) or on this platform.
 bool startDirectCopies(FILE* original, FILE* output);
 
-// Appends `length` bytes of the original, from `position` (counted from where
-// the original stood when prepared), to the output, whose stream must hold no
-// buffered bytes. Where the original holds fewer, it copies only as many
+// Whether a copy from `position` of the original to `outputPosition` of the
+// output (both counted from where the stream stood when prepared) pays: on
+// some systems only copies whose two places lie alike within a page do.
+bool directCopyPays(int32_t position, int32_t outputPosition);
+
+// Appends `length` bytes of the original, from `position`, to the output,
+// whose stream must hold no buffered bytes. Where the original holds fewer, it copies only as many
 // whole blocks of `blockSize` bytes as it holds. Returns the count copied,
 // which is also short when the system gives up part way; the caller copies
 // the rest itself.

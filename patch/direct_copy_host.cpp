@@ -10,6 +10,7 @@ int originalFile = -1;
 int outputFile = -1;
 off_t originalStart;
 off_t originalSize;
+off_t outputStart;
 
 }  // namespace
 
@@ -25,26 +26,30 @@ bool startDirectCopies(FILE* original, FILE* output) {
         !S_ISREG(originalStatus.st_mode) || !S_ISREG(outputStatus.st_mode))
         return false;
     const off_t start = ftello(original);
-    if (start < 0)
+    const off_t outputAt = ftello(output);
+    if (start < 0 || outputAt < 0)
         return false;
     originalFile = in;
     outputFile = out;
     originalStart = start;
     originalSize = originalStatus.st_size;
+    outputStart = outputAt;
     return true;
+}
+
+// Between places that lie alike within a page the kernel moves page after
+// page; any other copy costs it more than a read and a write (measured on
+// ext4: 0.8 times the speed of dd, against 1.2 times with the pages in
+// line), so the caller's buffers take it.
+bool directCopyPays(int32_t position, int32_t outputPosition) {
+    return originalFile >= 0 &&
+           ((originalStart + position) - (outputStart + outputPosition)) % sysconf(_SC_PAGESIZE) == 0;
 }
 
 int32_t copyDirectly(int32_t position, int32_t length, int32_t blockSize) {
     if (originalFile < 0)
         return 0;
     off_t from = originalStart + position;
-    // Between offsets that differ by whole pages the kernel moves page after
-    // page; any other copy costs it more than a read and a write (measured
-    // on ext4: 0.8 times the speed of dd, against 1.2 times with the pages
-    // in line), so the caller's buffers take it.
-    const off_t to = lseek(outputFile, 0, SEEK_CUR);
-    if (to < 0 || (from - to) % sysconf(_SC_PAGESIZE) != 0)
-        return 0;
     const off_t available = originalSize - from;
     if (available < length)
         length = available <= 0 ? 0 : static_cast<int32_t>(available / blockSize * blockSize);

@@ -15,11 +15,13 @@ namespace {
 const int32_t copyBufferSize = 1024;
 const int32_t lastPosition = INT32_MAX;
 
-// The build chooses (MENDER_BUFFER_SIZE): a DOS program shares one 64 KiB
-// segment among code, data and stack; a host program spends memory on fewer
-// calls. One buffer each for the patch, the original and the output.
+// The build chooses the sizes (MENDER_BUFFER_SIZE for the original and the
+// output, MENDER_PATCH_BUFFER_SIZE for the patch): a DOS program shares one
+// 64 KiB segment among code, data and stack; a host program spends memory on
+// fewer calls.
 const int32_t bufferSize = MENDER_BUFFER_SIZE;
-uint8_t patchBuffer[bufferSize];
+const int32_t patchBufferSize = MENDER_PATCH_BUFFER_SIZE;
+uint8_t patchBuffer[patchBufferSize];
 uint8_t outputBuffer[bufferSize];
 // Room for a piece up to an output boundary and the rest of its block.
 const int32_t windowSize = bufferSize + copyBufferSize;
@@ -191,7 +193,8 @@ void copyBlock(ApplyState& state, int32_t remaining, int32_t blockLength) {
 void copyInPieces(ApplyState& state, int32_t length) {
     int32_t outputEnd;
     if (state.directCopies && length >= directCopyMinimum &&
-        !__builtin_add_overflow(state.outputPosition, length, &outputEnd)) {
+        !__builtin_add_overflow(state.outputPosition, length, &outputEnd) &&
+        directCopyPays(state.original.position, state.outputPosition)) {
         writeHeldOrFail(state);
         if (fflush(state.output.stream) != 0)
             failWith(exitOutputWriteFailed, "Error writing output file.\n");
@@ -310,7 +313,7 @@ void applyPatch(FILE* original, FILE* patch, FILE* output) {
     heldOutput = &state.output;
     holdOutputUntilEnd(writeHeldAtEnd);
     PatchReader reader;
-    startPatchReader(reader, patch, patchBuffer, bufferSize);
+    startPatchReader(reader, patch, patchBuffer, patchBufferSize);
     for (;;) {
         int16_t current = readPatchByte(reader);
         if (current == EOF)

@@ -1,120 +1,117 @@
-// Prints how fast MENDER.COM applies large patches inside DOSBox (cycles=max),
-// which is mostly the DOS runtime's stream layer at work: single-byte reads
-// of the patch, single-byte writes of MOD/INS data, 1024-byte block copies
-// and repositioning of the original. Each figure is the session time minus
-// that of an empty session, divided by the number of runs.
+// Prints how fast MENDER.COM applies large patches inside DOSBox, against
+// DOS's own COPY of a file of the same size in the same session: the file
+// that COPY makes is as large as the one MENDER.COM makes. The shapes are
+// those of bench/run.sh. The time is the host's: DOSBox runs COPY, and every
+// DOS call, without advancing the emulated clock, so the session marks the
+// end of each command with a file that a thread here watches for.
 //
-//   mender_dosbox_bench [runs]
+//   mender_dosbox_bench [original size in MiB] [runs] [shapes...]
+// Defaults: 16, 3, sparse dense.
 #include <dosbox_session.h>
 
-#include <cstdint>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_shapes.h"
 
 namespace {
 
-const uint8_t escape = 0xA7;
+using Clock = std::chrono::steady_clock;
 
-// The five-byte form of a length number carries the value itself.
-void appendLength(std::string& patch, int32_t length)
-{
-    patch += static_cast<char>(0xFE);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        patch += static_cast<char>(static_cast<uint32_t>(length) >> shift);
-}
+// When each of the marker files MARK0.TXT, MARK1.TXT, ... appeared.
+class MarkWatcher {
+public:
+    MarkWatcher(const std::filesystem::path& folder, int count) : times_(count) {
+        watcher_ = std::thread([this, folder, count]() {
+            for (int next = 0; next < count && !stop_;) {
+                if (std::filesystem::exists(folder / ("MARK" + std::to_string(next) + ".TXT"))) {
+                    times_[next++] = Clock::now();
+                    continue;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~MarkWatcher() {
+        stop_ = true;
+        watcher_.join();
+    }
+    double secondsBetween(int first, int second) const {
+        return std::chrono::duration<double>(times_[second] - times_[first]).count();
+    }
 
-void appendOperation(std::string& patch, uint8_t opcode, int32_t length)
-{
-    patch += static_cast<char>(escape);
-    patch += static_cast<char>(opcode);
-    appendLength(patch, length);
-}
-
-struct Scenario {
-    const char* name;
-    std::string original;
-    std::string patch;
-    int32_t outputBytes;
+private:
+    std::vector<Clock::time_point> times_;
+    std::atomic<bool> stop_{false};
+    std::thread watcher_;
 };
 
-std::string pattern(int32_t length)
-{
-    std::string bytes(static_cast<size_t>(length), '\0');
-    for (int32_t index = 0; index < length; ++index)
-        bytes[static_cast<size_t>(index)] = static_cast<char>('a' + index % 26);
-    return bytes;
-}
+}  // namespace
 
-Scenario blockCopy()
-{
-    std::string patch;
-    appendOperation(patch, 0xA3, 200000);
-    return {"block copy of 200000 bytes (EQL)", pattern(200000), patch, 200000};
-}
+int main(int argc, char** argv) {
+    const int64_t megabytes = argc > 1 ? std::atoll(argv[1]) : 16;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+    std::vector<std::string> shapes;
+    for (int index = 3; index < argc; ++index)
+        shapes.push_back(argv[index]);
+    if (shapes.empty())
+        shapes = {"sparse", "dense"};
 
-Scenario smallCopy()
-{
-    std::string patch;
-    appendOperation(patch, 0xA3, 16);
-    return {"start-up and copy of 16 bytes", pattern(16), patch, 16};
-}
+    std::printf(
+        "original: %lld MiB; %d runs of each command, in one DOSBox session per shape; MB = 10^6 bytes of output\n",
+        static_cast<long long>(megabytes), runs);
+    std::printf("%-11s %-8s %9s %11s %6s\n", "shape", "command", "per run", "throughput", "ratio");
+    const int64_t size = megabytes << 20;
+    const std::string original = bench_shapes::original(size);
+    for (const std::string& shape : shapes) {
+        std::ostringstream patch, expected;
+        PatchWriter writer(original, patch, expected);
+        if (!bench_shapes::writeShape(shape, writer, size)) {
+            std::fprintf(stderr, "unknown shape %s\n", shape.c_str());
+            return 2;
+        }
+        const std::string newFile = expected.str();
 
-Scenario byteData()
-{
-    std::string patch;
-    patch += static_cast<char>(escape);
-    patch += static_cast<char>(0xA5); // INS
-    patch += pattern(100000);
-    return {"100000 inserted data bytes (INS)", pattern(16), patch, 100000};
-}
-
-Scenario scatteredEdits()
-{
-    // 2000 times: copy 90 bytes, replace 5, skip 5: many short hops.
-    std::string patch;
-    for (int round = 0; round < 2000; ++round) {
-        appendOperation(patch, 0xA3, 90);
-        patch += static_cast<char>(escape);
-        patch += static_cast<char>(0xA6); // MOD
-        patch += "XXXXX";
-        appendOperation(patch, 0xA4, 5);
-    }
-    return {"2000 rounds of EQL 90, MOD 5, DEL 5", pattern(200000), patch, 2000 * 95};
-}
-
-double sessionSeconds(const dosbox::Session& session)
-{
-    const dosbox::SessionResult result = session.run(std::chrono::minutes(5));
-    if (!result.finished) {
-        std::fprintf(stderr, "DOSBox did not finish:\n%s\n", result.log.c_str());
-        std::exit(1);
-    }
-    return result.seconds;
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-    dosbox::Session empty;
-    const double baseline = sessionSeconds(empty);
-    std::printf("empty DOSBox session: %.2f s\n", baseline);
-    for (const Scenario& scenario : {smallCopy(), blockCopy(), byteData(), scatteredEdits()}) {
         dosbox::Session session;
-        session.installLauncher();
         session.copyFile(MENDER_COM, "MENDER.COM");
-        session.writeFile("ORIG.BIN", scenario.original);
-        session.writeFile("PATCH.PAT", scenario.patch);
-        session.writeFile("EMPTY.TXT", "");
+        session.writeFile("ORIG.BIN", original);
+        session.writeFile("PATCH.PAT", patch.str());
+        session.writeFile("SAME.BIN", newFile);
+        session.addCommand("ECHO > MARK0.TXT");
         for (int run = 0; run < runs; ++run)
-            session.addLaunch({"C:\\MENDER.COM", {"ORIG.BIN", "PATCH.PAT", "OUT.BIN"}, "SO.TXT", "SE.TXT", "EMPTY.TXT", "RC.TXT"});
-        const double seconds = (sessionSeconds(session) - baseline) / runs;
-        const std::optional<std::string> output = session.readFile("OUT.BIN");
-        const bool complete = output && static_cast<int32_t>(output->size()) == scenario.outputBytes;
-        std::printf("%-40s %7.3f s per run, %7.0f KiB/s of output%s\n", scenario.name, seconds,
-                    scenario.outputBytes / 1024.0 / seconds, complete ? "" : "  (OUTPUT WRONG SIZE)");
+            session.addCommand("COPY SAME.BIN COPY.BIN > NUL");
+        session.addCommand("ECHO > MARK1.TXT");
+        for (int run = 0; run < runs; ++run)
+            session.addCommand("MENDER ORIG.BIN PATCH.PAT OUT.BIN");
+        session.addCommand("ECHO > MARK2.TXT");
+        double copySeconds = 0;
+        double menderSeconds = 0;
+        {
+            MarkWatcher marks(session.folder(), 3);
+            const dosbox::SessionResult result = session.run(std::chrono::minutes(20));
+            if (!result.finished) {
+                std::fprintf(stderr, "DOSBox did not finish:\n%s\n", result.log.c_str());
+                return 1;
+            }
+            copySeconds = marks.secondsBetween(0, 1) / runs;
+            menderSeconds = marks.secondsBetween(1, 2) / runs;
+        }
+        if (session.readFile("OUT.BIN") != newFile || session.readFile("COPY.BIN") != newFile) {
+            std::fprintf(stderr, "%s: MENDER.COM or COPY gave a wrong file\n", shape.c_str());
+            return 1;
+        }
+        const double megabytesOut = static_cast<double>(newFile.size()) / 1e6;
+        std::printf("%-11s %-8s %7.3f s %6.1f MB/s %6.2f\n", shape.c_str(), "COPY", copySeconds,
+                    megabytesOut / copySeconds, 1.0);
+        std::printf("%-11s %-8s %7.3f s %6.1f MB/s %6.2f\n", shape.c_str(), "MENDER", menderSeconds,
+                    megabytesOut / menderSeconds, copySeconds / menderSeconds);
     }
     return 0;
 }

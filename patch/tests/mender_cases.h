@@ -141,8 +141,8 @@ inline std::vector<std::string> withOptions(std::vector<std::string> options,
     return options;
 }
 
-// A random patch with the file it must give, sized for the DOS build's 8 KiB
-// stream buffers: hops and copies land inside and beyond them.
+// A random patch with the file it must give, sized for the DOS build's 16 KiB
+// buffers: hops and copies land inside and beyond them.
 inline MenderCase randomPatchCase(const char* name, uint32_t seed, bool lonePairs) {
     const RoundTrip trip = randomRoundTrip(seed, lonePairs, {100000, 400, {16, 1500, 9000, 40000}});
     return {name, trip.original, trip.patch, threeFiles, 0, trip.expected, "", ""};
@@ -200,6 +200,28 @@ inline MenderCase escapesAtEveryPlaceCase() {
         }
     }
     return {"EscapesAtEveryPlaceOfARun", sampleOriginal, patch, threeFiles, 0, expected, "", ""};
+}
+
+// A patch whose first block of `blockSize` bytes (the patch buffer of a
+// build: 4096 bytes in DOS, 65536 on the host) ends with an escape, so that
+// the byte after it comes with the next block: ESC, a data byte or an opcode.
+enum class CutAfterEscape { escape, dataByte, opcode };
+
+inline MenderCase acrossPatchBlockCase(const char* name, CutAfterEscape next, int blockSize) {
+    const std::string data = repeatedPattern(blockSize - 3);  // after the mode switch, up to the escape
+    const std::string original = repeatedPattern(blockSize + 8);
+    switch (next) {
+    case CutAfterEscape::escape:
+        return {name, original, hexBytes("A7 A5") + data + hexBytes("A7 A7 7A"), threeFiles, 0, data + hexBytes("A7 7A"), "", ""};
+    case CutAfterEscape::dataByte:
+        // In MOD mode, so that the original position shows both bytes.
+        return {name, original, hexBytes("A7 A6") + data + hexBytes("A7 41 A7 A3 00"), threeFiles, 0,
+                data + hexBytes("A7 41") + original.substr(data.size() + 2, 1), "", ""};
+    case CutAfterEscape::opcode:
+        break;
+    }
+    return {name, original, hexBytes("A7 A5") + data + hexBytes("A7 A3 00"), threeFiles, 0, data + original.substr(0, 1), "",
+            ""};
 }
 
 inline const std::string unexpectedEnd = "Unexpected end of patch file.\n";
@@ -273,13 +295,13 @@ inline const std::vector<MenderCase> menderCases = {
     {"SixtyFourBitLengthRefused", sampleOriginal, hexBytes("A7 A5 41 A7 A3 FF 00 00 00 00 00 00 00 00"), threeFiles, 7, "A", "",
      "64-bit length numbers not supported!\n"},
 
-    // ---- Escapes split by the end of a 2048-byte block of the patch ----
-    {"EscapePairAcrossPatchBlock", sampleOriginal, hexBytes("A7 A5") + repeatedPattern(2045) + hexBytes("A7 A7 7A"),
-     threeFiles, 0, repeatedPattern(2045) + hexBytes("A7 7A"), "", ""},
-    {"LoneEscapeAcrossPatchBlock", repeatedPattern(3000), hexBytes("A7 A6") + repeatedPattern(2045) + hexBytes("A7 41 A7 A3 00"),
-     threeFiles, 0, repeatedPattern(2045) + hexBytes("A7 41") + repeatedPattern(3000).substr(2047, 1), "", ""},
-    {"OpcodeAcrossPatchBlock", sampleOriginal, hexBytes("A7 A5") + repeatedPattern(2045) + hexBytes("A7 A3 00"),
-     threeFiles, 0, repeatedPattern(2045) + "A", "", ""},
+    // ---- Escapes split by the end of a block of the patch ----
+    acrossPatchBlockCase("EscapePairAcrossDosPatchBlock", CutAfterEscape::escape, 4096),
+    acrossPatchBlockCase("LoneEscapeAcrossDosPatchBlock", CutAfterEscape::dataByte, 4096),
+    acrossPatchBlockCase("OpcodeAcrossDosPatchBlock", CutAfterEscape::opcode, 4096),
+    acrossPatchBlockCase("EscapePairAcrossHostPatchBlock", CutAfterEscape::escape, 65536),
+    acrossPatchBlockCase("LoneEscapeAcrossHostPatchBlock", CutAfterEscape::dataByte, 65536),
+    acrossPatchBlockCase("OpcodeAcrossHostPatchBlock", CutAfterEscape::opcode, 65536),
 
     // ---- Patches that end inside an item ----
     {"EndAfterLoneEscape", sampleOriginal, hexBytes("A7 A5 41 A7"), threeFiles, 10, "A", "", unexpectedEnd},
