@@ -119,7 +119,7 @@ void writeOutputByte(ApplyState& state, uint8_t byte) {
 void modifyByte(ApplyState& state, uint8_t byte, bool isLoneEscape) {
     if (originalPosition(state) == lastPosition) {
         fprintf(stderr, "Could not position on original file (skip %ld).\n", static_cast<long>(state.pendingSkip));
-        endProgram(exitPositionRefused);
+        endAfterFailure(exitPositionRefused);
     }
     writeOutputByte(state, byte);
     ++state.pendingSkip;
@@ -262,7 +262,7 @@ void deleteRange(ApplyState& state, int32_t length) {
     if (__builtin_add_overflow(length, state.pendingSkip, &delta) || !moveOriginal(state.original, delta)) {
         fprintf(stderr, "Could not position on original file (seek %ld + %ld).\n", static_cast<long>(length),
                 static_cast<long>(state.pendingSkip));
-        endProgram(exitPositionRefused);
+        endAfterFailure(exitPositionRefused);
     }
     state.pendingSkip = 0;
 }
@@ -274,7 +274,7 @@ void stepBack(ApplyState& state, int32_t length) {
     if (__builtin_sub_overflow(state.pendingSkip, length, &delta) || !moveOriginal(state.original, delta)) {
         fprintf(stderr, "Could not position on original file (seek back %ld - %ld).\n",
                 static_cast<long>(state.pendingSkip), static_cast<long>(length));
-        endProgram(exitPositionRefused);
+        endAfterFailure(exitPositionRefused);
     }
     state.pendingSkip = 0;
 }
@@ -285,7 +285,7 @@ void copyEqual(ApplyState& state, int32_t length) {
     if (state.pendingSkip > 0) {
         if (!moveOriginal(state.original, state.pendingSkip)) {
             fprintf(stderr, "Could not position on original file (skip %ld).\n", static_cast<long>(state.pendingSkip));
-            endProgram(exitPositionRefused);
+            endAfterFailure(exitPositionRefused);
         }
         state.pendingSkip = 0;
     }

@@ -13,7 +13,9 @@ clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -I"$top/mendiff" -I"$top/mendiff/tests" -I"$top/patch" \
   "$here/round_trip_fuzzer.cpp" "$top/mendiff/tests/patch_maker.cpp" \
   "$top"/mendiff/{match_search,operation_planner,original_index,patch_encoder}.cpp \
-  "$top/patch/patch_format.cpp" "$top/patch/patch_applier.cpp" \
+  "$top"/patch/{patch_format,patch_applier,original_reader,output_writer,failure_end}.cpp \
+  "$top"/patch/{direct_copy_host,wide_decode_host}.cpp \
+  -DMENDER_BUFFER_SIZE=65536 -DMENDER_PATCH_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false \
   -ldivsufsort -pthread -o "$work/round_trip_fuzzer"
 
 # Seeds: a scripted pair with copies, jumps, data and escapes, and a raw one.

@@ -19,12 +19,10 @@ jmp_buf harnessReturn;
 }
 
 // Replaces the program's exit: a failure returns to the harness, which then
-// runs the next input. What the applier held for the output is dropped.
+// runs the next input.
 void endProgram(int) {
     longjmp(harnessReturn, 1);
 }
-
-void holdOutputUntilEnd(void (*)()) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3)

@@ -11,8 +11,10 @@ work=$(mkdir -p "${2:-$patch_dir/../build-fuzz}" && cd "${2:-$patch_dir/../build
 
 # The host build's buffer size: the fuzzer meets the same boundaries as mender.
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -DMENDER_BUFFER_SIZE=65536 -DMENDER_PATCH_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false -I"$patch_dir" "$here/apply_patch_fuzzer.cpp" \
-  "$patch_dir"/{patch_format,patch_applier,original_reader,output_writer,direct_copy_host,wide_decode_host}.cpp \
+  -DMENDER_BUFFER_SIZE=65536 -DMENDER_PATCH_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false \
+  -I"$patch_dir" "$here/apply_patch_fuzzer.cpp" \
+  "$patch_dir"/{patch_format,patch_applier,original_reader,output_writer,failure_end}.cpp \
+  "$patch_dir"/{direct_copy_host,wide_decode_host}.cpp \
   -o "$work/apply_patch_fuzzer"
 
 # Seeds: a few small originals with patches that use every item.
