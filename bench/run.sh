@@ -22,11 +22,11 @@ mkdir -p "$out_dir"
 g++ -O2 -std=c++17 -I"$here/../patch/tests" "$here/make_case.cpp" -o "$work/make_case"
 shapes=(sparse dense insert rearranged)
 
-# Runs a command three times; prints the best wall time in seconds and the
-# largest peak resident size in KiB.
+# Runs a command three times (MEASURE_RUNS times if set); prints the best
+# wall time in seconds and the largest peak resident size in KiB.
 measure() {
   local best="" peak=0 start end seconds rss
-  for _ in 1 2 3; do
+  for _ in $(seq "${MEASURE_RUNS:-3}"); do
     rm -f "$work/out"
     start=$EPOCHREALTIME
     /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; return 1; }
@@ -59,10 +59,10 @@ finish() {
   {
     echo "$title"
     echo "original: $megabytes MiB; best of 3 runs; MB = 10^6 bytes of output; ratio: throughput / that of the first tool"
-    printf '%-11s %-8s %11s %15s %9s %6s\n' shape tool throughput "peak memory" time ratio
+    printf '%-11s %-10s %11s %15s %9s %6s\n' shape tool throughput "peak memory" time ratio
     awk -F'\t' '
       { if (!($1 in first)) first[$1] = $3
-        printf "%-11s %-8s %6.1f MB/s %10.2f MiB %7.3f s %6.2f\n", $1, $2, $5 / $3 / 1e6, $4 / 1024, $3, first[$1] / $3 }
+        printf "%-11s %-10s %6.1f MB/s %10.2f MiB %7.3f s %6.2f\n", $1, $2, $5 / $3 / 1e6, $4 / 1024, $3, first[$1] / $3 }
     ' "$work/$section.tsv"
   } | tee "$out_dir/$section.txt"
   # The system's Python, which the Debian package of matplotlib serves.
@@ -88,4 +88,7 @@ apply_section() {
   finish apply "Applying a patch"
 }
 
+source "$here/make_patch.sh"
+
 apply_section
+make_patch_section

@@ -9,7 +9,11 @@
 
 namespace {
 
-const int64_t segmentLength = 4 << 20;
+// The new file is searched in 64 segments, of 256 KiB to 4 MiB (one segment
+// for a file of 256 KiB or less).
+int64_t segmentLength(int64_t size) {
+    return std::clamp<int64_t>(size / 64, 256 << 10, 4 << 20);
+}
 // Shortest match that the search looks at: a copy of fewer bytes never saves
 // any, one of four only where nothing else changes.
 const int64_t keyLength = 4;
@@ -173,8 +177,6 @@ private:
         const uint8_t* text = changed_.data + target;
         if (!index_.mayOccur(text))
             return Candidate();
-        if (progress_ != nullptr)
-            progress_->indexing = index_.building();
         OriginalMatch match = index_.find(text, changed_.size - target, position_);
         if (match.length == 0)
             return Candidate();
@@ -233,7 +235,6 @@ private:
             progress_->searched += at - reported_;
             reported_ = at;
         }
-        progress_->indexing = index_.building();
     }
 
     Bytes original_;
@@ -288,14 +289,15 @@ std::vector<Copy> joined(const std::vector<std::vector<Copy>>& segments) {
 }  // namespace
 
 std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, SearchProgress* progress) {
-    OriginalIndex index(original, threads);
-    const size_t count = static_cast<size_t>((static_cast<int64_t>(changed.size) + segmentLength - 1) / segmentLength);
+    OriginalIndex index(original, threads, progress != nullptr ? &progress->indexing : nullptr);
+    const int64_t length = segmentLength(changed.size);
+    const size_t count = static_cast<size_t>((changed.size + length - 1) / length);
     std::vector<std::vector<Copy>> segments(count);
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i = next++; i < count; i = next++) {
-            const int64_t start = static_cast<int64_t>(i) * segmentLength;
-            const int64_t end = std::min<int64_t>(start + segmentLength, changed.size);
+            const int64_t start = static_cast<int64_t>(i) * length;
+            const int64_t end = std::min<int64_t>(start + length, changed.size);
             SegmentSearch(original, changed, index, start, end, segments[i], progress).run();
         }
     };

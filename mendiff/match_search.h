@@ -1,6 +1,6 @@
 // Finds the copies that make the new file out of the original: pieces of the
 // new file that occur in the original, chosen for what they save in patch
-// bytes. The new file is searched in segments of a few MiB at once on every
+// bytes. The new file is searched in segments at once on every
 // processor; each segment is searched on its own, so the result does not
 // depend on how many there are.
 #pragma once

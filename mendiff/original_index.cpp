@@ -12,9 +12,13 @@
 
 namespace {
 
-// Pieces this large sort in about a second each; the overlap lets a match
-// that begins in a piece be measured in full up to measuredLength.
-const int64_t pieceLength = 4 << 20;
+// The pieces are sorted at once on every processor: 64 of them, of 256 KiB
+// to 16 MiB each (fewer for an original below 16 MiB, more above 1 GiB).
+// The overlap lets a match that begins in a piece be measured in full up to
+// measuredLength.
+int64_t pieceLength(int64_t size) {
+    return std::clamp<int64_t>(size / 64, 256 << 10, 16 << 20);
+}
 const int64_t overlap = OriginalIndex::measuredLength;
 // Occurrences of an equally long match looked at for the nearest source.
 const int nearestScan = 16;
@@ -64,18 +68,21 @@ struct OriginalIndex::Piece {
     OriginalMatch longest(const uint8_t* original, const uint8_t* text, int64_t available, int64_t near) const;
 };
 
-OriginalIndex::OriginalIndex(Bytes original, unsigned threads) : original_(original), threads_(std::max(1u, threads)) {}
+OriginalIndex::OriginalIndex(Bytes original, unsigned threads, std::atomic<bool>* building)
+    : original_(original), threads_(std::max(1u, threads)), building_(building) {}
 
 OriginalIndex::~OriginalIndex() = default;
 
 void OriginalIndex::build() {
-    building_ = true;
+    if (building_ != nullptr)
+        *building_ = true;
     const int64_t size = original_.size;
     int64_t slots = 0;
-    for (int64_t start = 0; start < size; start += pieceLength) {
+    const int64_t length = pieceLength(size);
+    for (int64_t start = 0; start < size; start += length) {
         Piece piece;
         piece.start = start;
-        piece.length = std::min(pieceLength, size - start);
+        piece.length = std::min(length, size - start);
         piece.visible = std::min(piece.length + overlap, size - start);
         piece.suffixes = nullptr;
         pieces_.push_back(piece);
@@ -105,7 +112,8 @@ void OriginalIndex::build() {
     work();
     for (std::thread& worker : workers)
         worker.join();
-    building_ = false;
+    if (building_ != nullptr)
+        *building_ = false;
 }
 
 void OriginalIndex::buildPiece(Piece& piece) {

@@ -1,5 +1,5 @@
 // Finds long matches of new bytes anywhere in the original: suffix arrays of
-// the original, made by libdivsufsort in pieces of a few MiB at once on every
+// the original, made by libdivsufsort in pieces at once on every
 // processor, with a filter in front that tells in one memory read whether a
 // run of `gramLength` bytes occurs in the original at one of the positions it
 // samples. Built on first use, since many pairs never need it.
@@ -26,7 +26,9 @@ public:
     // Matches are measured up to this many bytes; the caller extends them.
     static constexpr int64_t measuredLength = 4096;
 
-    OriginalIndex(Bytes original, unsigned threads);
+    // `building`, if given, is true while the index is being built (for a
+    // progress line).
+    OriginalIndex(Bytes original, unsigned threads, std::atomic<bool>* building = nullptr);
     ~OriginalIndex();
 
     // False when the `gramLength` bytes at `text` occur at none of the
@@ -45,9 +47,6 @@ public:
     // good, the one whose source is nearest to `near`.
     OriginalMatch find(const uint8_t* text, int64_t available, int64_t near);
 
-    // True while the index is being built (for the progress line).
-    bool building() const { return building_.load(std::memory_order_relaxed); }
-
 private:
     struct Piece;
     void build();
@@ -56,7 +55,7 @@ private:
     Bytes original_;
     unsigned threads_;
     std::once_flag built_;
-    std::atomic<bool> building_{false};
+    std::atomic<bool>* building_;
     std::atomic<bool> ready_{false};
     std::vector<Piece> pieces_;
     LargeMemory suffixMemory_;

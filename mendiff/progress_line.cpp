@@ -1,7 +1,6 @@
 #include "progress_line.h"
 
 #include <stdio.h>
-#include <string.h>
 
 void ProgressLine::searching(const SearchProgress& progress) {
     char text[80];
@@ -20,10 +19,10 @@ void ProgressLine::clear() {
 }
 
 void ProgressLine::line(const char* text) {
-    if (!shown_)
+    if (!shown_ || shownText_ == text)
         return;
-    const int length = static_cast<int>(strlen(text));
-    fprintf(stderr, "\r%s%*s\r%s", text, length_ > length ? length_ - length : 0, "", length > 0 ? text : "");
+    // Back to the start of the line, the text, and the rest of the line cleared.
+    fprintf(stderr, "\r%s\033[K", text);
     fflush(stderr);
-    length_ = length;
+    shownText_ = text;
 }

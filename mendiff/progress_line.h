@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 #include "match_search.h"
 
 class ProgressLine {
@@ -21,5 +23,5 @@ private:
 
     bool shown_;
     int64_t total_;
-    int length_ = 0;
+    std::string shownText_;
 };

@@ -22,7 +22,7 @@ TEST_P(SearchRoundTrip, GivesTheNewFileBack) {
 INSTANTIATE_TEST_SUITE_P(Pairs, SearchRoundTrip, testing::ValuesIn(filePairs()),
                          [](const testing::TestParamInfo<FilePair>& info) { return std::string(info.param.name); });
 
-// Larger than a search segment (4 MiB) and than an index piece, so that the
+// Many search segments and index pieces (of 256 KiB each at this size), so that the
 // segments' copies are joined and matches are looked up in several pieces.
 // Made when the test runs, not when the tests are listed.
 struct LargePair {
