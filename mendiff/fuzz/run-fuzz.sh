@@ -12,7 +12,7 @@ work=$(mkdir -p "${2:-$top/build-fuzz-mendiff}" && cd "${2:-$top/build-fuzz-mend
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
   -I"$top/mendiff" -I"$top/mendiff/tests" -I"$top/patch" \
   "$here/round_trip_fuzzer.cpp" "$top/mendiff/tests/patch_maker.cpp" \
-  "$top"/mendiff/{match_search,operation_planner,original_index,patch_encoder}.cpp \
+  "$top"/mendiff/{large_memory,match_search,operation_planner,original_index,patch_encoder}.cpp \
   "$top"/patch/{patch_format,patch_applier,original_reader,output_writer,failure_end}.cpp \
   "$top"/patch/{direct_copy_host,wide_decode_host}.cpp \
   -DMENDER_BUFFER_SIZE=65536 -DMENDER_PATCH_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false \
