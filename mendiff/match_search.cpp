@@ -19,14 +19,16 @@ int64_t segmentLength(int64_t size) {
 const int64_t keyLength = 4;
 // After a copy ends, the search looks for the original again within this
 // many bytes of the new file, and this far on either side of where the copy
-// would have gone on; a segment's first search, with no copy before it, looks
-// far wider.
+// would have gone on; where that finds no copy of `wideBelow` bytes, eight
+// times as far. A segment's first search, with no copy before it, looks far
+// wider.
 const int64_t resumeReach = 64;
 const int64_t resumeSpread = 64;
+const int64_t wideBelow = 32;
 const int64_t firstSpread = 64 << 10;
 // Once a candidate is found, this many further bytes are tried for a better.
 const int64_t resumeLookahead = 8;
-const int64_t scanLookahead = 2;
+const int64_t scanLookahead = 8;
 // How far ahead of the scan the index filter's memory is asked for.
 const int64_t prefetchAhead = 16;
 // A copy found nearby that is shorter than this is measured against the best
@@ -105,8 +107,14 @@ private:
         return commonPrefix(changed_.data + target, original_.data + source, limit);
     }
 
+    // A candidate that begins after the best one ends is no rival: it can
+    // follow it.
+    static bool better(const Candidate& c, const Candidate& best) {
+        return c.gain > best.gain && (!best.found() || c.target < best.target + best.length);
+    }
+
     static void consider(Candidate& best, const Candidate& other) {
-        if (other.gain > best.gain)
+        if (better(other, best))
             best = other;
     }
 
@@ -136,6 +144,13 @@ private:
     // The cheapest way back into the original close to where the last copy
     // would have gone on: after replaced or inserted bytes, or a short hop.
     Candidate resume(int64_t at, int64_t spread) const {
+        Candidate best = resumeWithin(at, spread);
+        if (best.length < wideBelow && spread < firstSpread)
+            consider(best, resumeWithin(at, 8 * spread));
+        return best;
+    }
+
+    Candidate resumeWithin(int64_t at, int64_t spread) const {
         Candidate best;
         int64_t bestAt = -1;
         const int64_t expected = at + diagonal_;
@@ -147,7 +162,7 @@ private:
             const int64_t high = std::min<int64_t>(original_.size - 1, expected + offset + spread);
             auto consider = [&](int64_t source) {
                 Candidate c = tryAt(target, source);
-                if (c.gain > best.gain) {
+                if (better(c, best)) {
                     best = c;
                     bestAt = offset;
                 }
