@@ -23,15 +23,17 @@ const int32_t bufferSize = MENDER_BUFFER_SIZE;
 const int32_t patchBufferSize = MENDER_PATCH_BUFFER_SIZE;
 uint8_t patchBuffer[patchBufferSize];
 uint8_t outputBuffer[bufferSize];
-// Room for a piece up to an output boundary and the rest of its block.
-const int32_t windowSize = bufferSize + copyBufferSize;
-uint8_t originalWindow[windowSize];
 
 // A traced copy goes block by block through the copy buffer, as its lines
 // show; so does every copy where the build asks for it (MENDER_BLOCK_COPIES).
 // Other copies take their bytes from the window in one piece, or let the
 // system copy them when they are long enough to pay for the call.
 const bool copiesInBlocksOnly = MENDER_BLOCK_COPIES;
+
+// Copies in pieces need room for a piece up to an output boundary and the
+// rest of its block.
+const int32_t windowSize = bufferSize + (copiesInBlocksOnly ? 0 : copyBufferSize);
+uint8_t originalWindow[windowSize];
 const int32_t directCopyMinimum = 16384;
 
 struct ApplyState {

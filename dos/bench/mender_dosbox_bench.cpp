@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     std::printf(
         "original: %lld MiB; %d runs of each command, in one DOSBox session per shape; MB = 10^6 bytes of output\n",
         static_cast<long long>(megabytes), runs);
-    std::printf("%-11s %-8s %9s %11s %6s\n", "shape", "command", "per run", "throughput", "ratio");
+    std::printf("%-11s %-8s %9s %11s %7s\n", "shape", "command", "per run", "throughput", "ratio");
     const int64_t size = megabytes << 20;
     const std::string original = bench_shapes::original(size);
     for (const std::string& shape : shapes) {
@@ -108,9 +108,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         const double megabytesOut = static_cast<double>(newFile.size()) / 1e6;
-        std::printf("%-11s %-8s %7.3f s %6.1f MB/s %6.2f\n", shape.c_str(), "COPY", copySeconds,
+        std::printf("%-11s %-8s %7.3f s %6.1f MB/s %7.4f\n", shape.c_str(), "COPY", copySeconds,
                     megabytesOut / copySeconds, 1.0);
-        std::printf("%-11s %-8s %7.3f s %6.1f MB/s %6.2f\n", shape.c_str(), "MENDER", menderSeconds,
+        std::printf("%-11s %-8s %7.3f s %6.1f MB/s %7.4f\n", shape.c_str(), "MENDER", menderSeconds,
                     megabytesOut / menderSeconds, copySeconds / menderSeconds);
     }
     return 0;
