@@ -203,8 +203,9 @@ inline MenderCase escapesAtEveryPlaceCase() {
 }
 
 // A patch whose first block of `blockSize` bytes (the patch buffer of a
-// build: 4096 bytes in DOS, 65536 on the host) ends with an escape, so that
-// the byte after it comes with the next block: ESC, a data byte or an opcode.
+// build, which CMake passes as DOS_PATCH_BLOCK and HOST_PATCH_BLOCK) ends
+// with an escape, so that the byte after it comes with the next block: ESC,
+// a data byte or an opcode.
 enum class CutAfterEscape { escape, dataByte, opcode };
 
 inline MenderCase acrossPatchBlockCase(const char* name, CutAfterEscape next, int blockSize) {
@@ -296,12 +297,12 @@ inline const std::vector<MenderCase> menderCases = {
      "64-bit length numbers not supported!\n"},
 
     // ---- Escapes split by the end of a block of the patch ----
-    acrossPatchBlockCase("EscapePairAcrossDosPatchBlock", CutAfterEscape::escape, 4096),
-    acrossPatchBlockCase("LoneEscapeAcrossDosPatchBlock", CutAfterEscape::dataByte, 4096),
-    acrossPatchBlockCase("OpcodeAcrossDosPatchBlock", CutAfterEscape::opcode, 4096),
-    acrossPatchBlockCase("EscapePairAcrossHostPatchBlock", CutAfterEscape::escape, 65536),
-    acrossPatchBlockCase("LoneEscapeAcrossHostPatchBlock", CutAfterEscape::dataByte, 65536),
-    acrossPatchBlockCase("OpcodeAcrossHostPatchBlock", CutAfterEscape::opcode, 65536),
+    acrossPatchBlockCase("EscapePairAcrossDosPatchBlock", CutAfterEscape::escape, DOS_PATCH_BLOCK),
+    acrossPatchBlockCase("LoneEscapeAcrossDosPatchBlock", CutAfterEscape::dataByte, DOS_PATCH_BLOCK),
+    acrossPatchBlockCase("OpcodeAcrossDosPatchBlock", CutAfterEscape::opcode, DOS_PATCH_BLOCK),
+    acrossPatchBlockCase("EscapePairAcrossHostPatchBlock", CutAfterEscape::escape, HOST_PATCH_BLOCK),
+    acrossPatchBlockCase("LoneEscapeAcrossHostPatchBlock", CutAfterEscape::dataByte, HOST_PATCH_BLOCK),
+    acrossPatchBlockCase("OpcodeAcrossHostPatchBlock", CutAfterEscape::opcode, HOST_PATCH_BLOCK),
 
     // ---- Patches that end inside an item ----
     {"EndAfterLoneEscape", sampleOriginal, hexBytes("A7 A5 41 A7"), threeFiles, 10, "A", "", unexpectedEnd},
