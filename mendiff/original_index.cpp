@@ -22,11 +22,12 @@ int64_t pieceLength(int64_t size) {
 const int64_t overlap = OriginalIndex::measuredLength;
 // Occurrences of an equally long match looked at for the nearest source.
 const int nearestScan = 16;
-// The filter holds the runs of bytes that begin at every position of a small
-// original, or at every fourth of a large one, 32 bits for each: about one
-// run in ten thousand that is not there gets through.
+// The filter holds the runs of bytes that begin at every position of an
+// original of up to 16 MiB, with 16 bits for each, or at every fourth of a
+// larger one, with 32: two or one bytes of filter per byte of the original,
+// and a few runs in ten thousand (in a large one, one) that are not there
+// get through.
 const int64_t sampleEverywhereUpTo = 16 << 20;
-const int64_t filterBitsPerRun = 32;
 
 static_assert(OriginalIndex::gramLength == 12, "the hash reads twelve bytes");
 
@@ -57,13 +58,17 @@ int64_t worth(int64_t length, int64_t hop) {
 
 // A stretch of the original and the suffix array of its bytes (and of the
 // overlap after it), keeping the suffixes that begin inside the stretch,
-// with where each first two bytes begin among them.
+// with where the suffixes of each value of their first `bucketBits` bits
+// begin among them (a table of about a sixteenth of the piece's size).
 struct OriginalIndex::Piece {
     int64_t start;
     int64_t length;   // suffixes that begin in the piece
     int64_t visible;  // bytes of the original that its suffixes are sorted on
     int32_t* suffixes;
-    std::vector<uint32_t> buckets;  // 65537 starts, by the first two bytes
+    int bucketBits;
+    std::vector<uint32_t> buckets;
+
+    uint32_t bucket(const uint8_t* bytes) const { return (bytes[0] << 8 | bytes[1]) >> (16 - bucketBits); }
 
     OriginalMatch longest(const uint8_t* original, const uint8_t* text, int64_t available, int64_t near) const;
 };
@@ -96,6 +101,7 @@ void OriginalIndex::build() {
         slots += piece.visible;
     }
     filterStride_ = size <= sampleEverywhereUpTo ? 1 : 4;
+    const uint64_t filterBitsPerRun = size <= sampleEverywhereUpTo ? 16 : 32;
     const uint64_t runs = static_cast<uint64_t>(size) / filterStride_ + 1;
     filterPairs_ = std::max<uint64_t>(1, (runs * filterBitsPerRun + 127) / 128);
     filterMemory_.allocate(filterPairs_ * 16);
@@ -128,9 +134,12 @@ void OriginalIndex::buildPiece(Piece& piece) {
         if (piece.suffixes[i] < twoBytes)
             piece.suffixes[kept++] = piece.suffixes[i];
     }
-    piece.buckets.assign(65537, 0);
+    piece.bucketBits = 8;
+    while (piece.bucketBits < 16 && (int64_t{1} << (piece.bucketBits + 1)) * 64 <= piece.length)
+        ++piece.bucketBits;
+    piece.buckets.assign((size_t{1} << piece.bucketBits) + 1, 0);
     for (int64_t i = 0; i < twoBytes; ++i)
-        ++piece.buckets[(bytes[i] << 8 | bytes[i + 1]) + 1];
+        ++piece.buckets[piece.bucket(bytes + i) + 1];
     for (size_t i = 1; i < piece.buckets.size(); ++i)
         piece.buckets[i] += piece.buckets[i - 1];
 
@@ -183,12 +192,12 @@ OriginalMatch OriginalIndex::find(const uint8_t* text, int64_t available, int64_
 OriginalMatch OriginalIndex::Piece::longest(const uint8_t* original, const uint8_t* text, int64_t available,
                                             int64_t near) const {
     const uint8_t* bytes = original + start;
-    const uint32_t bucket = text[0] << 8 | text[1];
-    int64_t left = buckets[bucket], right = buckets[bucket + 1];
+    const uint32_t first = bucket(text);
+    int64_t left = buckets[first], right = buckets[first + 1];
     const int64_t low = left, high = right;
     // Every suffix between left and right shares the smaller of the two
-    // lengths with the text; a bucket shares its two bytes.
-    int64_t leftLength = 2, rightLength = 2;
+    // lengths with the text; a bucket shares its whole bytes.
+    int64_t leftLength = bucketBits / 8, rightLength = bucketBits / 8;
     int64_t bestLength = 0, bestAt = -1;
     while (left < right) {
         const int64_t middle = left + (right - left) / 2;
