@@ -160,6 +160,24 @@ TEST(MendiffStreams, NewFileFromStandardInputAndNamesAfterDoubleDash) {
     EXPECT_EQ(folder.read("-patch"), "\xA7\xA6" "ABxy\xA7\xA3\x05");
 }
 
+// On a terminal (here the one `script` gives it), inputs over 4 MiB get a
+// progress line that is cleared at the end; into a file, nothing is written
+// (every other test sees an empty standard error).
+TEST(MendiffProgress, ShowsOnATerminalAndClearsItself) {
+    TemporaryFolder folder;
+    const std::string original = file_pairs::randomBytes(8, 5 << 20);
+    writeFile(folder.file("orig.bin"), original);
+    writeFile(folder.file("new.bin"), file_pairs::edited(original, 9, 100000, 50));
+    ProcessResult run = runProgram("/usr/bin/script", folder.path(),
+                                   {"-qec", std::string(MENDIFF_PATH) + " orig.bin new.bin patch.pat", "/dev/null"}, "");
+    ASSERT_EQ(run.exitCode, 0) << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find("\rmendiff: "), std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find("\rmendiff: writing the patch\033[K"), std::string::npos);
+    const std::string cleared = "\r\033[K";
+    ASSERT_GE(run.standardOutput.size(), cleared.size());
+    EXPECT_EQ(run.standardOutput.substr(run.standardOutput.size() - cleared.size()), cleared);
+}
+
 TEST(MendiffSummary, CountsWhatThePatchDoes) {
     TemporaryFolder folder;
     writeFile(folder.file("orig.bin"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
