@@ -29,12 +29,14 @@ function(add_dos_sources target)
   set_property(TARGET ${target} APPEND PROPERTY DOS_INCLUDE_DIRECTORIES ${DOS_INCLUDES})
 endfunction()
 
-# add_dos_program(<target> OUTPUT <NAME.COM> LINKER_SCRIPT <file>
+# add_dos_program(<target> OUTPUT <NAME.COM> [LINKER_SCRIPT <file>]
 #                 [SOURCES <.cpp/.S files...>] [LIBRARIES <targets...>]
 #                 [INCLUDES <dirs...>] [DEFINES <defs...>] [OPTIONS <flags...>])
 # Produces <binary dir>/dos/<NAME.COM>, the ELF image beside it (for nm and
 # objdump) and a linker map; the target's properties DOS_COM and DOS_ELF name
-# the two. The program compiles its SOURCES and those of each library
+# the two. Without LINKER_SCRIPT the program is laid out by the script of the
+# first library that names one in its property DOS_LINKER_SCRIPT (the
+# runtime's generic .COM layout). The program compiles its SOURCES and those of each library
 # (add_dos_sources), in that order, with DOS_CXX_FLAGS, its OPTIONS, its
 # DEFINES and BUILD_FOR_DOS, the one macro by which a source that differs
 # between the builds knows this one. The libraries are read at the end of the configuration, so they
@@ -44,13 +46,16 @@ function(add_dos_program target)
   set(com ${CMAKE_BINARY_DIR}/dos/${DOS_OUTPUT})
   list(TRANSFORM DOS_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   list(TRANSFORM DOS_INCLUDES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
-  get_filename_component(script ${DOS_LINKER_SCRIPT} ABSOLUTE)
+  set(script "")
+  if(DOS_LINKER_SCRIPT)
+    get_filename_component(script ${DOS_LINKER_SCRIPT} ABSOLUTE)
+  endif()
   add_custom_target(${target} ALL)
   set_target_properties(${target} PROPERTIES
     DOS_COM ${com}
     DOS_ELF ${com}.elf
     DOS_OBJECT_DIR ${CMAKE_CURRENT_BINARY_DIR}/${target}.dosobj
-    DOS_LINKER_SCRIPT ${script}
+    DOS_LINKER_SCRIPT "${script}"
     DOS_OWN_SOURCES "${DOS_SOURCES}"
     DOS_LIBRARIES "${DOS_LIBRARIES}"
     DOS_OWN_INCLUDES "${DOS_INCLUDES}"
@@ -81,7 +86,14 @@ function(_add_dos_program_rules target)
     if(library_includes)
       list(APPEND includes ${library_includes})
     endif()
+    get_target_property(library_script ${library} DOS_LINKER_SCRIPT)
+    if(NOT LINKER_SCRIPT AND library_script)
+      set(LINKER_SCRIPT ${library_script})
+    endif()
   endforeach()
+  if(NOT LINKER_SCRIPT)
+    message(FATAL_ERROR "${target}: no linker script, and none of its libraries names one")
+  endif()
   list(REMOVE_DUPLICATES includes)
   list(TRANSFORM includes PREPEND -I)
   list(TRANSFORM DEFINES PREPEND -D)

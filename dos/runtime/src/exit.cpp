@@ -1,4 +1,4 @@
-#include "dos_calls.h"
+#include "int21_asm.h"
 #include "stream.h"
 
 #include <stdlib.h>

@@ -1,6 +1,6 @@
 // The stream table: opening, closing, and moving bytes between a stream's
 // buffer and its DOS handle.
-#include "dos_calls.h"
+#include "int21_asm.h"
 #include "stream.h"
 
 #include <dos_stream.h>

@@ -1,5 +1,5 @@
 // Byte, line and block transfer through a stream's buffer.
-#include "dos_calls.h"
+#include "int21_asm.h"
 #include "stream.h"
 
 #include <string.h>

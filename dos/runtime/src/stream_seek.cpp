@@ -1,5 +1,5 @@
 // Positions and end-of-file/error indications.
-#include "dos_calls.h"
+#include "int21_asm.h"
 #include "stream.h"
 
 namespace {

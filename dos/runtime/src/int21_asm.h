@@ -1,5 +1,6 @@
-// INT 21h services used by the runtime, as small inline wrappers. Buffers and
-// names are offsets in DS, which equals ES and SS in a .COM program.
+// INT 21h services used by the runtime, as small inline-assembly wrappers.
+// Buffers and names are offsets in DS, which equals ES and SS in a .COM
+// program.
 #pragma once
 #include <stdint.h>
 
