@@ -109,10 +109,16 @@ TEST_P(MenderInDosbox, RunsAsTheTableSays) {
     const dosbox::LaunchResult run = dosbox::readLaunchResult(*session, folder + "RESULT.TXT");
     ASSERT_TRUE(run.started) << "MENDER.COM did not run: " << run.text;
     EXPECT_EQ(run.exitCode, c.expectedExit) << "exit code";
+    const auto asItIs = [](const std::string& text) { return text; };
+    const auto asDosText = [](const std::string& text) { return dosbox::withDosLineEnds(text); };
     const std::string expectedStdout = withCaseFileNames(c.expectedStdout);
-    EXPECT_EQ(file(folder + "STDOUT.TXT"), c.binaryStdout ? expectedStdout : dosbox::withDosLineEnds(expectedStdout))
-        << "standard output";
-    EXPECT_EQ(file(folder + "STDERR.TXT"), dosbox::withDosLineEnds(withCaseFileNames(c.expectedStderr))) << "standard error";
+    const StreamComparison out = c.binaryStdout
+                                     ? compareStream(file(folder + "STDOUT.TXT"), expectedStdout, asItIs)
+                                     : compareStream(file(folder + "STDOUT.TXT"), expectedStdout, asDosText);
+    EXPECT_EQ(out.actual, out.expected) << "standard output";
+    const StreamComparison err =
+        compareStream(file(folder + "STDERR.TXT"), withCaseFileNames(c.expectedStderr), asDosText);
+    EXPECT_EQ(err.actual, err.expected) << "standard error";
     EXPECT_EQ(session->readFile(folder + "ORIG.BIN"), c.original) << "the original was changed";
     EXPECT_EQ(session->readFile(folder + "PATCH.PAT"), c.patch) << "the patch was changed";
     const std::optional<std::string> output = session->readFile(folder + "OUT.BIN");

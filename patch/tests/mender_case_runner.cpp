@@ -25,8 +25,11 @@ TEST_P(MenderCaseTest, RunsAsTheTableSays) {
     ProcessResult result = runMender(folder.path(), args, c.standardInput);
 
     EXPECT_EQ(result.exitCode, c.expectedExit);
-    EXPECT_EQ(result.standardOutput, withCaseFileNames(c.expectedStdout));
-    EXPECT_EQ(result.standardError, withCaseFileNames(c.expectedStderr));
+    const auto asItIs = [](const std::string& text) { return text; };
+    const StreamComparison out = compareStream(result.standardOutput, withCaseFileNames(c.expectedStdout), asItIs);
+    EXPECT_EQ(out.actual, out.expected) << "standard output";
+    const StreamComparison err = compareStream(result.standardError, withCaseFileNames(c.expectedStderr), asItIs);
+    EXPECT_EQ(err.actual, err.expected) << "standard error";
     std::string input;
     EXPECT_TRUE(readFile(folder.file("orig.bin"), input) && input == c.original) << "the original was changed";
     EXPECT_TRUE(readFile(folder.file("patch.pat"), input) && input == c.patch) << "the patch was changed";

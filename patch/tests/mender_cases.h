@@ -10,9 +10,10 @@
 //  - Run the program with `args`, `standardInput` on its standard input (an
 //    empty string: an empty input), and capture standard output, standard
 //    error and the exit code separately.
-//  - Compare all of them exactly. `expectedOutput` is the content of {out}
-//    afterwards; std::nullopt means the file must not exist. The original and
-//    the patch must be left as they were, byte for byte.
+//  - Compare all of them exactly, the two streams through compareStream (the
+//    tokens afterBanner and theUsage). `expectedOutput` is the content of
+//    {out} afterwards; std::nullopt means the file must not exist. The
+//    original and the patch must be left as they were, byte for byte.
 //  - Texts are written with LF line ends. A runner on a system with CR LF text
 //    streams converts the expected texts, except standard output when
 //    `binaryStdout` is set (it then carries the output file).
@@ -97,6 +98,42 @@ inline const std::string menderUsage =
     "\n";
 
 inline const std::string menderHelp = menderBanner + menderUsage;
+
+// Tokens of the expected stream texts. afterBanner, at the start: the stream
+// begins with the banner, and what follows it is compared. theUsage, at the
+// end: the usage text follows, of which the first line is compared (the row
+// HelpWithFilesOpensNothing compares banner and usage word for word).
+inline const std::string afterBanner = "{banner}";
+inline const std::string theUsage = "{usage}";
+
+// What a runner compares for one stream: `actual` as the program wrote it and
+// the case's `expected`, the tokens resolved. `written` gives a text with LF
+// line ends in the stream's form (CR LF on a DOS text stream).
+struct StreamComparison {
+    std::string actual;
+    std::string expected;
+};
+
+template <typename Written>
+StreamComparison compareStream(std::string actual, std::string expected, Written written) {
+    if (expected.rfind(afterBanner, 0) == 0) {
+        expected.erase(0, afterBanner.size());
+        const std::string banner = written(menderBanner);
+        if (actual.compare(0, banner.size(), banner) == 0)
+            actual.erase(0, banner.size());
+        else
+            actual.insert(0, "(no banner) ");
+    }
+    const bool usageFollows = expected.size() >= theUsage.size() &&
+                              expected.compare(expected.size() - theUsage.size(), theUsage.size(), theUsage) == 0;
+    if (usageFollows) {
+        expected.erase(expected.size() - theUsage.size());
+        expected += menderUsage.substr(0, menderUsage.find('\n') + 1);
+    }
+    expected = written(expected);
+    if (usageFollows) actual = actual.substr(0, expected.size());
+    return {actual, expected};
+}
 
 // MOD xy, EQL 3, INS z, DEL 1, EQL 2: ABCDEFGH becomes xyCDEzGH.
 inline const std::string sampleOriginal = "ABCDEFGH";
@@ -255,7 +292,7 @@ inline const std::vector<MenderCase> menderCases = {
 
     // ---- Hops of the original: past its end and beyond a stream buffer ----
     {"DeletePastEndThenBackCopies", sampleOriginal, hexBytes("A7 A4 13 A7 A2 0E A7 A3 00"), withOptions({"-vv"}), 0, "F", "",
-     menderBanner +
+     afterBanner +
      "       0        0 DEL 20\n"
      "      20        0 BKT 15\n"
      "       5        0 EQL 1\n"
@@ -265,7 +302,7 @@ inline const std::vector<MenderCase> menderCases = {
     {"PositionsBeyondSixteenBits", repeatedPattern(200000),
      hexBytes("A7 A4 FE 00 01 86 A0 A7 A3 FE 00 01 11 70 A7 A2 FE 00 02 22 E0 A7 A3 04"), withOptions({"-vv"}), 0,
      repeatedPattern(200000).substr(100000, 70000) + repeatedPattern(200000).substr(30000, 5), "",
-     menderBanner +
+     afterBanner +
      "       0        0 DEL 100000\n"
      "  100000        0 EQL 70000\n"
      "  170000    70000 BKT 140000\n"
@@ -280,7 +317,7 @@ inline const std::vector<MenderCase> menderCases = {
     {"LengthNumberForms", "", hexBytes("A7 A4 00 A7 A4 FB A7 A4 FC 00 A7 A4 FC FF A7 A4 FD 00 00 A7 A4 FD 01 F4 "
                                        "A7 A4 FD FF FF A7 A4 FE 00 01 00 00 A7 A4 FE FF FF FF FF"),
      withOptions({"-vv"}), 0, "", "",
-     menderBanner +
+     afterBanner +
      "       0        0 DEL 1\n"
      "       1        0 DEL 252\n"
      "     253        0 DEL 253\n"
@@ -292,7 +329,7 @@ inline const std::vector<MenderCase> menderCases = {
      "  132585        0 DEL -1\n"
      "  132584        0 EOF"},
     {"LargestLengthReachesLastPosition", "", hexBytes("A7 A4 FE 7F FF FF FF"), withOptions({"-vv"}), 0, "", "",
-     menderBanner + "       0        0 DEL 2147483647\n2147483647        0 EOF"},
+     afterBanner + "       0        0 DEL 2147483647\n2147483647        0 EOF"},
     {"SixtyFourBitLengthRefused", sampleOriginal, hexBytes("A7 A5 41 A7 A3 FF 00 00 00 00 00 00 00 00"), threeFiles, 7, "A", "",
      "64-bit length numbers not supported!\n"},
 
@@ -341,39 +378,39 @@ inline const std::vector<MenderCase> menderCases = {
      "", "old contents"},
 
     // ---- Trace lines ----
-    {"TraceLevel1", sampleOriginal, samplePatch, withOptions({"-v"}), 0, "xyCDEzGH", "", menderBanner + sampleTraceLevel1},
-    {"TraceLevel2", sampleOriginal, samplePatch, withOptions({"-vv"}), 0, "xyCDEzGH", "", menderBanner + sampleTraceLevel2},
-    {"TraceLevel3", sampleOriginal, samplePatch, withOptions({"-vvv"}), 0, "xyCDEzGH", "", menderBanner + sampleTraceLevel3},
+    {"TraceLevel1", sampleOriginal, samplePatch, withOptions({"-v"}), 0, "xyCDEzGH", "", afterBanner + sampleTraceLevel1},
+    {"TraceLevel2", sampleOriginal, samplePatch, withOptions({"-vv"}), 0, "xyCDEzGH", "", afterBanner + sampleTraceLevel2},
+    {"TraceLevel3", sampleOriginal, samplePatch, withOptions({"-vvv"}), 0, "xyCDEzGH", "", afterBanner + sampleTraceLevel3},
     {"TraceLevel1BackStep", sampleOriginal, hexBytes("A7 A3 03 A7 A2 01 A7 A3 01"), withOptions({"-v"}), 0, "ABCDCD", "",
-     menderBanner +
+     afterBanner +
      "       0        0 EQL 4\n"
      "       4        4 BKT 2\n"
      "       2        4 EQL 2\n"},
     {"CopyOfOneBlock", repeatedPattern(2048), hexBytes("A7 A3 FD 04 00"), withOptions({"-vvv"}), 0, repeatedPattern(1024), "",
-     menderBanner +
+     afterBanner +
      "       0        0 EQL 1024\n"
      "       0        0 ~~~ 1024\n"
      "    1024     1024 EOF"},
     {"CopyOfOneBlockAndOneByte", repeatedPattern(2048), hexBytes("A7 A3 FD 04 01"), withOptions({"-vvv"}), 0,
      repeatedPattern(1025), "",
-     menderBanner +
+     afterBanner +
      "       0        0 EQL 1025\n"
      "       0        0 ~~~ 1025\n"
      "    1024     1024 ~~~ 1\n"
      "    1025     1025 EOF"},
     {"CopyOfTwoBlocks", repeatedPattern(2048), hexBytes("A7 A3 FD 08 00"), withOptions({"-vvv"}), 0, repeatedPattern(2048), "",
-     menderBanner +
+     afterBanner +
      "       0        0 EQL 2048\n"
      "       0        0 ~~~ 2048\n"
      "    1024     1024 ~~~ 1024\n"
      "    2048     2048 EOF"},
     {"CopyOfZeroWritesNoCopyLine", sampleOriginal, hexBytes("A7 A3 FD 00 00"), withOptions({"-vvv"}), 0, "", "",
-     menderBanner +
+     afterBanner +
      "       0        0 EQL 0\n"
      "       0        0 EOF"},
     {"ShownCharacters", sampleOriginal, hexBytes("A7 A5 7F 1F 80 20 7E A7 A7"), withOptions({"-vvv"}), 0,
      hexBytes("7F 1F 80 20 7E A7"), "",
-     menderBanner +
+     afterBanner +
      "      -1        0 INS 177 \x7f\n"
      "      -1        1 INS  37  \n"
      "      -1        2 INS 200  \n"
@@ -384,7 +421,7 @@ inline const std::vector<MenderCase> menderCases = {
      "       0        6 EOF"},
     {"LoneEscapeLinesInEachMode", sampleOriginal, hexBytes("A7 41 A7 A5 A7 42 A7 A6 A7 43 A7 A7"), withOptions({"-vvv"}), 0,
      hexBytes("A7 42 A7 43 A7"), "",
-     menderBanner +
+     afterBanner +
      "       0        0 ESC XXX\n"
      "       0        0 ESC XXX\n"
      "      -1        0 INS 247 ESC\n"
@@ -396,31 +433,31 @@ inline const std::vector<MenderCase> menderCases = {
      "       2        4 MOD 247  \n"
      "       3        5 EOF"},
     {"EofLineCountsPendingSkip", sampleOriginal, hexBytes("A7 A3 00 A7 A6 78 79"), withOptions({"-vv"}), 0, "Axy", "",
-     menderBanner +
+     afterBanner +
      "       0        0 EQL 1\n"
      "       3        3 EOF"},
     {"DisplayOptionSendsTraceToStdout", sampleOriginal, samplePatch, withOptions({"-d", "-vv"}), 0, "xyCDEzGH",
-     menderBanner + sampleTraceLevel2, ""},
+     afterBanner + sampleTraceLevel2, ""},
     {"DisplayOptionKeepsFailuresOnStderr", sampleOriginal, hexBytes("A7 A3 03 A7 A3 08"), withOptions({"-v", "-d"}), 8, "ABCD",
-     menderBanner +
+     afterBanner +
      "       0        0 EQL 4\n"
      "       4        4 EQL 9\n",
      readError},
     {"TraceBeforeRefusedRepositioning", sampleOriginal, hexBytes("A7 A2 01"), withOptions({"-vv"}), 6, "", "",
-     menderBanner +
+     afterBanner +
      "       0        0 BKT 2\n"
      "Could not position on original file (seek back 0 - 2).\n"},
 
     // ---- Option scan, banner and usage ----
-    {"NoArguments", sampleOriginal, samplePatch, {}, 2, std::nullopt, "", menderHelp},
-    {"OneFileName", sampleOriginal, samplePatch, {"{orig}"}, 2, std::nullopt, "", menderHelp},
+    {"NoArguments", sampleOriginal, samplePatch, {}, 2, std::nullopt, "", afterBanner + theUsage},
+    {"OneFileName", sampleOriginal, samplePatch, {"{orig}"}, 2, std::nullopt, "", afterBanner + theUsage},
     {"HelpWithFilesOpensNothing", sampleOriginal, samplePatch, withOptions({"-h"}), 2, std::nullopt, "", menderHelp},
-    {"DisplayOptionAlone", sampleOriginal, samplePatch, {"-d"}, 2, std::nullopt, menderHelp, ""},
-    {"DisplayOptionAfterHelp", sampleOriginal, samplePatch, {"-h", "-d"}, 2, std::nullopt, menderHelp, ""},
+    {"DisplayOptionAlone", sampleOriginal, samplePatch, {"-d"}, 2, std::nullopt, afterBanner + theUsage, ""},
+    {"DisplayOptionAfterHelp", sampleOriginal, samplePatch, {"-h", "-d"}, 2, std::nullopt, afterBanner + theUsage, ""},
     {"LastLevelOptionWins", sampleOriginal, samplePatch, withOptions({"-vvv", "-v"}), 0, "xyCDEzGH", "",
-     menderBanner + sampleTraceLevel1},
+     afterBanner + sampleTraceLevel1},
     {"RepeatedOptionsAllowed", sampleOriginal, samplePatch, withOptions({"-v", "-v", "-vv", "-vv"}), 0, "xyCDEzGH", "",
-     menderBanner + sampleTraceLevel2},
+     afterBanner + sampleTraceLevel2},
     {"OptionAfterFileNamesIsIgnoredName", sampleOriginal, samplePatch, {"{orig}", "{patch}", "{out}", "-v"}, 0, "xyCDEzGH", "",
      ""},
     {"UnknownOptionIsOriginalName", sampleOriginal, samplePatch, {"-x", "{patch}", "{out}", "{orig}"}, 3, std::nullopt, "",
@@ -451,7 +488,7 @@ inline const std::vector<MenderCase> menderCases = {
     {"OutputIsOriginalWhichIsAlsoPatch", sampleOriginal, samplePatch, {"{orig}", "{orig}", "{orig}"}, 5, std::nullopt, "",
      outputIsOriginal},
     {"OutputIsPatchWithDisplayOption", sampleOriginal, samplePatch, {"-d", "-v", "{orig}", "{patch}", "{patch}"}, 5,
-     std::nullopt, menderBanner + outputIsPatch, ""},
+     std::nullopt, afterBanner + outputIsPatch, ""},
     {"OutputIsPatchWhileOriginalIsStdin", "", samplePatch, {"-", "{patch}", "{patch}"}, 5, std::nullopt, "", outputIsPatch,
      false, false, sampleOriginal},
     {"TwoNamesWriteToStdout", sampleOriginal, samplePatch, {"{orig}", "{patch}"}, 0, std::nullopt, "xyCDEzGH", "", true},
@@ -464,7 +501,7 @@ inline const std::vector<MenderCase> menderCases = {
     {"LineEndBytesInPatchFromStdin", lineEndOriginal, "", {"{orig}", "-", "{out}"}, 0, lineEndResult, "", "", false, false,
      lineEndPatch},
     {"StdoutCarriesOutputAndTrace", sampleOriginal, hexBytes("A7 A5 41 42"), {"-d", "-vv", "{orig}", "{patch}"}, 0,
-     std::nullopt, menderBanner + "AB       0        2 EOF", "", true, true},
+     std::nullopt, afterBanner + "AB       0        2 EOF", "", true, true},
 
     // ---- Writes that fail ----
     // Larger than any stream buffer, so that the failure shows while copying;

@@ -101,7 +101,7 @@ const PipeOriginalCase pipeOriginalCases[] = {
     {"LongCopyPastEndFails", longOriginal, hexBytes("A7 A3 FE 00 03 0D 40"), {}, 8, longOriginal.substr(0, 100352),
      readError},
     {"TraceAfterTheBytesBeforeIt", sampleOriginal, hexBytes("A7 A3 01 A7 A5 41"), {"-d", "-vv"}, 0,
-     menderBanner + "       0        0 EQL 2\nABA       2        3 EOF", ""},
+     afterBanner + "       0        0 EQL 2\nABA       2        3 EOF", ""},
 };
 
 void PrintTo(const PipeOriginalCase& c, std::ostream* out) {
@@ -120,8 +120,10 @@ TEST_P(PipeOriginalTest, RunsAsTheTableSays) {
     ProcessResult result = runMenderThroughPipes(folder.path(), args, c.original);
 
     EXPECT_EQ(result.exitCode, c.expectedExit);
-    EXPECT_TRUE(result.standardOutput == c.expectedStdout)
-        << "standard output of " << result.standardOutput.size() << " bytes, expected " << c.expectedStdout.size();
+    const StreamComparison out =
+        compareStream(result.standardOutput, c.expectedStdout, [](const std::string& text) { return text; });
+    EXPECT_TRUE(out.actual == out.expected)
+        << "standard output of " << out.actual.size() << " bytes, expected " << out.expected.size();
     EXPECT_EQ(result.standardError, c.expectedStderr);
 }
 
