@@ -54,8 +54,8 @@ make_patch_section() {
   done
   finish make "Making a patch (throughput: bytes of the new file per second)"
   {
-    echo "Patch sizes in bytes; ratio: against xdelta3 -e -9 -S none (default source window)"
-    echo "xdelta3 -B: the same with a source window as large as the original"
+    echo "Patch sizes in bytes; xdelta3: -e -9 -S none with its default source window; xdelta3 -B: the same"
+    echo "with a source window as large as the original; ratio: mendiff's size against the one on its left"
     echo "compressed: mendiff's patch after xz -9; xdelta3 -e -9 with its own compression; bsdiff"
     printf '%-11s %12s %12s %6s %12s %6s | %12s %12s %12s\n' shape mendiff xdelta3 ratio "xdelta3 -B" ratio \
       "mendiff+xz" "xdelta3 -9" bsdiff
@@ -65,7 +65,7 @@ make_patch_section() {
         for (i = 1; i <= n; i++) {
           s = order[i]; plain = size[s, "xdelta3"]
           printf "%-11s %12d %12d %6.3f %12d %6.3f | %12d %12d %12s\n", s, size[s, "mendiff"], plain,
-            size[s, "mendiff"] / plain, size[s, "xdelta3 -B"], size[s, "xdelta3 -B"] / plain,
+            size[s, "mendiff"] / plain, size[s, "xdelta3 -B"], size[s, "mendiff"] / size[s, "xdelta3 -B"],
             size[s, "mendiff+xz"], size[s, "xdelta3 -9"], ((s, "bsdiff") in size) ? size[s, "bsdiff"] : "-"
         }
       }' "$work/sizes.tsv"
