@@ -52,7 +52,7 @@ make_patch_section() {
       MEASURE_RUNS=1 made bsdiff "$work/p.bsdiff" bsdiff "$work/orig" "$work/new" "$work/p.bsdiff"
     fi
   done
-  finish make "Making a patch (throughput: bytes of the new file per second)"
+  finish make "Making a patch (MB/s of the new file)"
   {
     echo "Patch sizes in bytes; xdelta3: -e -9 -S none with its default source window; xdelta3 -B: the same"
     echo "with a source window as large as the original; ratio: mendiff's size against the one on its left"
