@@ -9,7 +9,7 @@
 namespace {
 
 // Larger than every host buffer on the way.
-const RoundTripShape hostShape = {300000, 3000, {16, 1500, 70000, 200000}};
+const RoundTripShape hostShape = {700000, 3000, {16, 1500, 70000, 400000}};
 
 struct RoundTripCase {
     const char* name;
