@@ -12,8 +12,9 @@ struct DecodedSpan {
 };
 
 // Decodes data items from `from` on (plain bytes, lone escapes, ESC ESC)
-// into `target`, in whole steps of the platform's width: it stops before a
-// step that holds an opcode, that would not fit into `room`, or that, with
-// the byte after it, would reach `end`. It writes nothing beyond `room`. The
+// into `target`, a step of the platform's width at a time: it stops at the
+// escape of an opcode, and before a step that would not fit into `room` or
+// that, with the byte after it, would reach `end`. It stops at an item or at
+// the second byte of a lone escape, and writes nothing beyond `room`. The
 // caller decodes the rest; on some platforms that is everything.
 DecodedSpan decodeDataWide(const uint8_t* from, const uint8_t* end, uint8_t* target, int32_t room);

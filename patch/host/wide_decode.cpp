@@ -32,7 +32,6 @@ constexpr KeptBytes keptBytes = keptBytesTable();
 // Bit i of each mask tells of byte i of a step.
 __attribute__((target("ssse3"))) uint64_t escapeMask(const uint8_t* bytes) {
     uint64_t mask = 0;
-#pragma GCC unroll 4
     for (int32_t i = 0; i < step; i += 16) {
         const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         const __m128i isEscape = _mm_cmpeq_epi8(lane, _mm_set1_epi8(static_cast<char>(escape)));
@@ -44,7 +43,6 @@ __attribute__((target("ssse3"))) uint64_t escapeMask(const uint8_t* bytes) {
 // 0xA2 to 0xA6: an opcode, where an escape that opens an item comes before.
 __attribute__((target("ssse3"))) uint64_t opcodeMask(const uint8_t* bytes) {
     uint64_t mask = 0;
-#pragma GCC unroll 4
     for (int32_t i = 0; i < step; i += 16) {
         const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
         const __m128i fromFirst = _mm_sub_epi8(lane, _mm_set1_epi8(static_cast<char>(0xA2)));
@@ -70,7 +68,6 @@ uint64_t escapesThatOpen(uint64_t escapes, bool escapedFirst, uint64_t& escaped)
 }
 
 __attribute__((target("ssse3"))) void storeWhole(const uint8_t* from, uint8_t* to) {
-#pragma GCC unroll 4
     for (int32_t i = 0; i < step; i += 16)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
 }
@@ -79,7 +76,6 @@ __attribute__((target("ssse3"))) void storeWhole(const uint8_t* from, uint8_t* t
 // how many. Each store writes eight bytes, the later ones overwritten.
 __attribute__((target("ssse3"))) int32_t storeKept(const uint8_t* from, uint8_t* to, uint64_t dropped) {
     uint8_t* write = to;
-#pragma GCC unroll 8
     for (int32_t group = 0; group < step; group += 8) {
         const uint8_t pattern = static_cast<uint8_t>(dropped >> group);
         const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + group));
