@@ -3,24 +3,17 @@
 // stays.
 #pragma once
 
-#include <stdio.h>
-
 // Ends the program with `exitCode`. A separate file, so that a test harness
 // can link its own version that returns control to the harness instead.
 [[noreturn]] void endProgram(int exitCode);
 
 // Output that the applier holds in a buffer of its own must reach its stream
-// before the program ends: `writeHeld` (nothing, when null) runs first when
-// a failure ends it through endAfterFailure.
+// before the program ends: `writeHeld` (nothing, when null) runs after the
+// message when a failure ends it through failWith.
 void holdOutputUntilEnd(void (*writeHeld)());
 
 // Ends the program after a failure of applying, with the output written so
-// far in its stream.
-[[noreturn]] void endAfterFailure(int exitCode);
-
-// Failure messages of the applier go to standard error whatever stream
-// carries the trace.
-[[noreturn]] inline void failWith(int exitCode, const char* message) {
-    fputs(message, stderr);
-    endAfterFailure(exitCode);
-}
+// far in its stream. The message, a format of fprintf, goes to standard error
+// whatever stream carries the trace. A write of the output that went on in
+// the background and failed came first: that failure is the one reported.
+[[noreturn]] void failWith(int exitCode, const char* format, ...) __attribute__((format(printf, 2, 3)));

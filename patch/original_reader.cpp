@@ -27,29 +27,50 @@ bool readOverOriginal(OriginalReader& reader, int32_t target) {
     return true;
 }
 
-int32_t readMoreOriginal(OriginalReader& reader, int32_t held, int32_t reach) {
-    // Keep what is held at the front, and read the rest behind it.
-    if (held > 0 && reader.position != reader.windowStart)
-        memmove(reader.window, heldOriginalBytes(reader), held);
-    const int32_t readFrom = reader.position + held;
+namespace {
+
+// Reads up to `count` bytes from `readFrom` on into `target`, moving the
+// stream there first; nothing is read from beyond the last 32-bit position.
+int32_t readAt(OriginalReader& reader, int32_t readFrom, uint8_t* target, int32_t count) {
     if (readFrom != reader.streamAt) {
         // Only a repositionable stream gets here: the other one never leaves
         // the bytes it has read.
         if (fseek(reader.stream, static_cast<long>(readFrom - reader.streamAt), SEEK_CUR) != 0)
-            return held;
+            return 0;
         reader.streamAt = readFrom;
     }
+    if (count > INT32_MAX - readFrom)
+        count = INT32_MAX - readFrom;
+    const int32_t got = static_cast<int32_t>(fread(target, 1, count, reader.stream));
+    reader.streamAt = readFrom + got;
+    return got;
+}
+
+}  // namespace
+
+int32_t readMoreOriginal(OriginalReader& reader, int32_t held, int32_t reach) {
+    // Keep what is held at the front, and read the rest behind it.
+    if (held > 0 && reader.position != reader.windowStart)
+        memmove(reader.window, heldOriginalBytes(reader), held);
     reader.windowStart = reader.position;
-    // Nothing is read from beyond the last 32-bit position.
+    reader.windowLength = held;
     int32_t room = reader.capacity - held;
     if (room > reach - held)
         room = reach - held;
-    if (room > INT32_MAX - readFrom)
-        room = INT32_MAX - readFrom;
-    const int32_t count = static_cast<int32_t>(fread(reader.window + held, 1, room, reader.stream));
-    reader.windowLength = held + count;
-    reader.streamAt = readFrom + count;
-    return held + count;
+    reader.windowLength += readAt(reader, reader.position + held, reader.window + held, room);
+    return reader.windowLength;
+}
+
+int32_t fetchOriginal(OriginalReader& reader, uint8_t* target, int32_t count) {
+    const int32_t held = heldOriginalCount(reader);
+    if (held >= count) {
+        memcpy(target, heldOriginalBytes(reader), count);
+        return count;
+    }
+    if (held > 0)
+        memcpy(target, heldOriginalBytes(reader), held);
+    // The window keeps what it holds: those bytes are still the file's.
+    return held + readAt(reader, reader.position + held, target + held, count - held);
 }
 
 int32_t readOriginal(OriginalReader& reader, uint8_t* target, int32_t count) {

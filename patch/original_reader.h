@@ -79,6 +79,12 @@ inline void takeOriginal(OriginalReader& reader, int32_t count) {
     reader.position += count;
 }
 
+// Copies up to `count` bytes from the position on to `target`: those held,
+// and the rest read straight into `target`, past the window. Returns how
+// many came, fewer only where the original ends. The position stays; the
+// caller takes what it keeps.
+int32_t fetchOriginal(OriginalReader& reader, uint8_t* target, int32_t count);
+
 // Copies up to `count` bytes from the position on to `target` and moves past
 // them; returns how many came, fewer only where the original ends.
 int32_t readOriginal(OriginalReader& reader, uint8_t* target, int32_t count);

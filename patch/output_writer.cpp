@@ -1,38 +1,49 @@
 #include "output_writer.h"
 
-void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* buffer, int32_t capacity) {
+#include "background_write.h"
+
+namespace {
+
+// Enough that the thread writing them finds the next one waiting when it is
+// done with one, and large enough that a write costs few calls.
+const int32_t backgroundSlots = 4;
+static_assert(backgroundSlots <= backgroundQueueLength, "every buffer handed over has a place in the queue");
+
+}  // namespace
+
+void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* memory, int32_t size, bool backgroundAllowed) {
     writer.stream = stream;
-    writer.buffer = buffer;
-    writer.capacity = capacity;
+    writer.memory = memory;
+    writer.slots = backgroundAllowed && startBackgroundWrites(stream) ? backgroundSlots : 1;
+    writer.slot = 0;
+    writer.buffer = memory;
+    writer.capacity = size / writer.slots;
     writer.lineUp = 0;
     writer.held = 0;
 }
 
-namespace {
-
-bool toStream(OutputWriter& writer, const uint8_t* bytes, int32_t count) {
-    writer.lineUp = (writer.lineUp + count) % writer.capacity;
-    return static_cast<int32_t>(fwrite(bytes, 1, count, writer.stream)) == count;
-}
-
-}  // namespace
-
 bool writeHeldOutput(OutputWriter& writer) {
     const int32_t count = writer.held;
     writer.held = 0;
-    return count == 0 || toStream(writer, writer.buffer, count);
+    if (count == 0)
+        return true;
+    writer.lineUp = (writer.lineUp + count) % writer.capacity;
+    if (writer.slots == 1)
+        return static_cast<int32_t>(fwrite(writer.buffer, 1, count, writer.stream)) == count;
+    writeInBackground(writer.buffer, count);
+    writer.slot = (writer.slot + 1) % writer.slots;
+    writer.buffer = writer.memory + writer.slot * writer.capacity;
+    // The next buffer is free once the write of its last bytes is over.
+    return awaitBackgroundWrites(writer.slots - 1);
+}
+
+bool settleOutput(OutputWriter& writer) {
+    const bool handedOver = writeHeldOutput(writer);
+    return finishBackgroundWrites() && handedOver;
 }
 
 bool writeOutputAcross(OutputWriter& writer, const uint8_t* bytes, int32_t count) {
     while (count > 0) {
-        if (writer.held == 0 && writer.lineUp == 0 && count >= writer.capacity) {
-            const int32_t whole = count - count % writer.capacity;
-            if (!toStream(writer, bytes, whole))
-                return false;
-            bytes += whole;
-            count -= whole;
-            continue;
-        }
         const int32_t room = outputRoom(writer);
         const int32_t step = count < room ? count : room;
         memcpy(outputTarget(writer), bytes, step);

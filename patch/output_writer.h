@@ -1,8 +1,10 @@
-// The new file, gathered in a buffer of the applier's own: a data byte or a
+// The new file, gathered in buffers of the applier's own: a data byte or a
 // short copy costs no call into the stream layer, and the stream gets the
 // bytes in large blocks that begin and end on the same boundaries of the new
 // file (multiples of the capacity, counted from its first byte), which a
-// file system writes faster than blocks that cut its pages.
+// file system writes faster than blocks that cut its pages. Where the stream
+// is written in the background, the applier fills one buffer while the
+// system writes the others.
 #pragma once
 
 #include <stdint.h>
@@ -11,17 +13,27 @@
 
 struct OutputWriter {
     FILE* stream;
-    uint8_t* buffer;
+    uint8_t* memory;  // `slots` buffers of `capacity` bytes, filled in turn
+    int32_t slots;
+    int32_t slot;
+    uint8_t* buffer;  // the one being filled
     int32_t capacity;
     int32_t lineUp;  // where buffer[0] lies after the last boundary
     int32_t held;    // buffer[0..held) not handed to the stream yet
 };
 
-void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* buffer, int32_t capacity);
+// Gathers the output in `size` bytes of `memory`: one buffer, or, where the
+// caller allows it and the stream can be written in the background, several
+// that share it.
+void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* memory, int32_t size, bool backgroundAllowed);
 
-// Hands the held bytes to the stream; false when it takes fewer. The held
+// Hands the held bytes to the stream; false when it takes fewer, or when an
+// earlier write in the background turns out to have taken fewer. The held
 // bytes are dropped either way.
 bool writeHeldOutput(OutputWriter& writer);
+
+// As writeHeldOutput, and waits until every byte has reached the stream.
+bool settleOutput(OutputWriter& writer);
 
 // Counts `count` bytes that reached the stream by another way (a copy by the
 // system), with nothing held.
@@ -44,8 +56,7 @@ inline void keepOutput(OutputWriter& writer, int32_t count) {
     writer.held += count;
 }
 
-// Writes a block that reaches the next boundary: the buffer goes out there,
-// and whole buffers' worth from a boundary on go to the stream directly.
+// Writes a block that reaches the next boundary: the buffer goes out there.
 // False when the stream takes fewer bytes.
 bool writeOutputAcross(OutputWriter& writer, const uint8_t* bytes, int32_t count);
 

@@ -15,25 +15,22 @@ namespace {
 const int32_t copyBufferSize = 1024;
 const int32_t lastPosition = INT32_MAX;
 
-// The build chooses the sizes (MENDER_BUFFER_SIZE for the original and the
-// output, MENDER_PATCH_BUFFER_SIZE for the patch): a DOS program shares one
-// 64 KiB segment among code, data and stack; a host program spends memory on
-// fewer calls.
-const int32_t bufferSize = MENDER_BUFFER_SIZE;
+// The build chooses the sizes (MENDER_WINDOW_SIZE for the original,
+// MENDER_OUTPUT_SIZE for the output, MENDER_PATCH_BUFFER_SIZE for the
+// patch): a DOS program shares one 64 KiB segment among code, data and
+// stack; a host program spends memory on fewer calls.
+const int32_t windowSize = MENDER_WINDOW_SIZE;
+const int32_t outputSize = MENDER_OUTPUT_SIZE;
 const int32_t patchBufferSize = MENDER_PATCH_BUFFER_SIZE;
 uint8_t patchBuffer[patchBufferSize];
-uint8_t outputBuffer[bufferSize];
+uint8_t outputBuffer[outputSize];
+uint8_t originalWindow[windowSize];
 
 // A traced copy goes block by block through the copy buffer, as its lines
 // show; so does every copy where the build asks for it (MENDER_BLOCK_COPIES).
-// Other copies take their bytes from the window in one piece, or let the
-// system copy them when they are long enough to pay for the call.
+// Other copies go in large pieces, or the system copies them when they are
+// long enough to pay for the call.
 const bool copiesInBlocksOnly = MENDER_BLOCK_COPIES;
-
-// Copies in pieces need room for a piece up to an output boundary and the
-// rest of its block.
-const int32_t windowSize = bufferSize + (copiesInBlocksOnly ? 0 : copyBufferSize);
-uint8_t originalWindow[windowSize];
 const int32_t directCopyMinimum = 16384;
 
 struct ApplyState {
@@ -52,11 +49,17 @@ struct ApplyState {
 OutputWriter* heldOutput = nullptr;
 
 void writeHeldAtEnd() {
-    writeHeldOutput(*heldOutput);
+    settleOutput(*heldOutput);
 }
 
 void writeHeldOrFail(ApplyState& state) {
     if (!writeHeldOutput(state.output))
+        failWith(exitOutputWriteFailed, "Error writing output file.\n");
+}
+
+// Every byte so far in the stream, none held or still being written.
+void settleOutputOrFail(ApplyState& state) {
+    if (!settleOutput(state.output))
         failWith(exitOutputWriteFailed, "Error writing output file.\n");
 }
 
@@ -70,7 +73,7 @@ int32_t originalPosition(const ApplyState& state) {
 // bytes written before them.
 void beforeTrace(ApplyState& state) {
     if (messageStream == state.output.stream)
-        writeHeldOrFail(state);
+        settleOutputOrFail(state);
 }
 
 void traceOperation(ApplyState& state, const char* name, int32_t length) {
@@ -120,8 +123,8 @@ void writeOutputByte(ApplyState& state, uint8_t byte) {
 
 void modifyByte(ApplyState& state, uint8_t byte, bool isLoneEscape) {
     if (originalPosition(state) == lastPosition) {
-        fprintf(stderr, "Could not position on original file (skip %ld).\n", static_cast<long>(state.pendingSkip));
-        endAfterFailure(exitPositionRefused);
+        failWith(exitPositionRefused, "Could not position on original file (skip %ld).\n",
+                 static_cast<long>(state.pendingSkip));
     }
     writeOutputByte(state, byte);
     ++state.pendingSkip;
@@ -190,6 +193,66 @@ void copyBlock(ApplyState& state, int32_t remaining, int32_t blockLength) {
     writeOutputBlock(state, state.copyBuffer, blockLength);
 }
 
+// A piece of a long copy that the original fills straight into the output's
+// buffer, up to where the buffer or the copy ends or, short of those, to the
+// last block end before them: a block must be known to exist before any of
+// it is written. `copied` of the copy's bytes have gone before. Returns the
+// piece's length, 0 when no block end comes before the buffer's end.
+int32_t copyPieceIntoOutput(ApplyState& state, int32_t copied, int32_t left) {
+    const int32_t room = outputRoom(state.output);
+    int32_t wanted = left;
+    if (room < left)
+        wanted = room - (copied + room) % copyBufferSize;
+    if (wanted <= 0)
+        return 0;
+    const int32_t got = fetchOriginal(state.original, outputTarget(state.output), wanted);
+    int32_t piece = got;
+    if (got < wanted) {
+        // Only the whole blocks that the original holds are written.
+        const int32_t known = copied + got;
+        piece = known - known % copyBufferSize - copied;
+        if (piece <= 0)
+            failWith(exitOriginalReadFailed, "Error reading original file.\n");
+    }
+    int32_t outputEnd;
+    if (__builtin_add_overflow(state.outputPosition, piece, &outputEnd))
+        failWith(exitOutputWriteFailed, "Error writing output file.\n");
+    keepOutput(state.output, piece);
+    state.outputPosition = outputEnd;
+    takeOriginal(state.original, piece);
+    return piece;
+}
+
+// A piece taken from the window: the block that the original cannot fill is
+// not written, nor is anything after the last whole block held. A short copy
+// reads a whole window, which the copies that follow are likely to need; a
+// long one only to the end of the block that the buffer's end cuts.
+int32_t copyPieceFromWindow(ApplyState& state, int32_t copied, int32_t left, bool longCopy) {
+    const int32_t room = outputRoom(state.output);
+    const int32_t blockLeft = copyBufferSize - copied % copyBufferSize;
+    const int32_t wanted = left < blockLeft ? left : blockLeft;
+    int32_t reach = windowSize;
+    if (longCopy) {
+        reach = left < room ? left : room;
+        const int32_t intoBlock = (copied + reach) % copyBufferSize;
+        const int32_t toBlockEnd = intoBlock == 0 ? 0 : copyBufferSize - intoBlock;
+        reach = toBlockEnd > left - reach ? left : reach + toBlockEnd;
+    }
+    const int32_t held = holdOriginal(state.original, longCopy ? reach : wanted, reach);
+    if (held < wanted)
+        failWith(exitOriginalReadFailed, "Error reading original file.\n");
+    int32_t piece = left;
+    if (held < left) {
+        const int32_t known = copied + held;
+        piece = known - known % copyBufferSize - copied;
+    }
+    if (longCopy && piece > room)
+        piece = room;
+    writeOutputBlock(state, heldOriginalBytes(state.original), piece);
+    takeOriginal(state.original, piece);
+    return piece;
+}
+
 // The same bytes, and on a short original the same whole blocks, as the
 // copy block by block gives, in fewer and larger pieces.
 void copyInPieces(ApplyState& state, int32_t length) {
@@ -197,7 +260,7 @@ void copyInPieces(ApplyState& state, int32_t length) {
     if (state.directCopies && length >= directCopyMinimum &&
         !__builtin_add_overflow(state.outputPosition, length, &outputEnd) &&
         directCopyPays(state.original.position, state.outputPosition)) {
-        writeHeldOrFail(state);
+        settleOutputOrFail(state);
         if (fflush(state.output.stream) != 0)
             failWith(exitOutputWriteFailed, "Error writing output file.\n");
         const int32_t copied = copyDirectly(state.original.position, length, copyBufferSize);
@@ -206,42 +269,20 @@ void copyInPieces(ApplyState& state, int32_t length) {
         state.outputPosition += copied;
         length -= copied;
     }
-    // A long copy reads no further than its end, in pieces that end on the
-    // output's boundaries, so that they go out without being copied again
-    // (each read reaches on to the end of a block, which must be known to
-    // exist before any of it is written). A short copy reads a whole window,
-    // which the copies that follow are likely to need.
-    const bool longCopy = length >= bufferSize;
+    // A copy longer than the window reads no further than its end, straight
+    // into the output's buffers, which go out without the bytes being copied
+    // again. Only a piece that the end of a buffer cuts from its block's end
+    // goes through the window.
+    const bool longCopy = length >= windowSize;
     for (int32_t copied = 0; copied < length;) {
         if (outputRoom(state.output) == 0)
             writeHeldOrFail(state);
-        const int32_t room = outputRoom(state.output);
         const int32_t left = length - copied;
-        const int32_t blockLeft = copyBufferSize - copied % copyBufferSize;
-        const int32_t wanted = left < blockLeft ? left : blockLeft;
-        int32_t reach = bufferSize;
-        if (longCopy) {
-            reach = left < room ? left : room;
-            const int32_t intoBlock = (copied + reach) % copyBufferSize;
-            const int32_t toBlockEnd = intoBlock == 0 ? 0 : copyBufferSize - intoBlock;
-            reach = toBlockEnd > left - reach ? left : reach + toBlockEnd;
-        }
-        // A long copy wants its whole piece in the window, so that it goes out
-        // in one write from there.
-        const int32_t held = holdOriginal(state.original, longCopy ? reach : wanted, reach);
-        // The block that the original cannot fill is not written, nor is
-        // anything after the last whole block held.
-        if (held < wanted)
-            failWith(exitOriginalReadFailed, "Error reading original file.\n");
-        int32_t piece = left;
-        if (held < left) {
-            const int32_t known = copied + held;
-            piece = known - known % copyBufferSize - copied;
-        }
-        if (longCopy && piece > room)
-            piece = room;
-        writeOutputBlock(state, heldOriginalBytes(state.original), piece);
-        takeOriginal(state.original, piece);
+        int32_t piece = 0;
+        if (longCopy)
+            piece = copyPieceIntoOutput(state, copied, left);
+        if (piece == 0)
+            piece = copyPieceFromWindow(state, copied, left, longCopy);
         copied += piece;
     }
 }
@@ -262,9 +303,8 @@ void deleteRange(ApplyState& state, int32_t length) {
         traceOperation(state, "DEL", length);
     int32_t delta;
     if (__builtin_add_overflow(length, state.pendingSkip, &delta) || !moveOriginal(state.original, delta)) {
-        fprintf(stderr, "Could not position on original file (seek %ld + %ld).\n", static_cast<long>(length),
-                static_cast<long>(state.pendingSkip));
-        endAfterFailure(exitPositionRefused);
+        failWith(exitPositionRefused, "Could not position on original file (seek %ld + %ld).\n",
+                 static_cast<long>(length), static_cast<long>(state.pendingSkip));
     }
     state.pendingSkip = 0;
 }
@@ -274,9 +314,8 @@ void stepBack(ApplyState& state, int32_t length) {
         traceOperation(state, "BKT", length);
     int32_t delta;
     if (__builtin_sub_overflow(state.pendingSkip, length, &delta) || !moveOriginal(state.original, delta)) {
-        fprintf(stderr, "Could not position on original file (seek back %ld - %ld).\n",
-                static_cast<long>(state.pendingSkip), static_cast<long>(length));
-        endAfterFailure(exitPositionRefused);
+        failWith(exitPositionRefused, "Could not position on original file (seek back %ld - %ld).\n",
+                 static_cast<long>(state.pendingSkip), static_cast<long>(length));
     }
     state.pendingSkip = 0;
 }
@@ -286,8 +325,8 @@ void copyEqual(ApplyState& state, int32_t length) {
         traceOperation(state, "EQL", length);
     if (state.pendingSkip > 0) {
         if (!moveOriginal(state.original, state.pendingSkip)) {
-            fprintf(stderr, "Could not position on original file (skip %ld).\n", static_cast<long>(state.pendingSkip));
-            endAfterFailure(exitPositionRefused);
+            failWith(exitPositionRefused, "Could not position on original file (skip %ld).\n",
+                     static_cast<long>(state.pendingSkip));
         }
         state.pendingSkip = 0;
     }
@@ -306,7 +345,10 @@ void applyPatch(FILE* original, FILE* patch, FILE* output) {
     uint8_t copyBuffer[copyBufferSize];
     ApplyState state;
     startOriginalReader(state.original, original, originalWindow, windowSize);
-    startOutputWriter(state.output, output, outputBuffer, bufferSize);
+    // Standard output may share a file or a terminal with the messages, whose
+    // place among the bytes written is kept.
+    startOutputWriter(state.output, output, outputBuffer, outputSize,
+                      !copiesInBlocksOnly && output != stdout && output != messageStream);
     state.copyBuffer = copyBuffer;
     state.directCopies = !copiesInBlocksOnly && startDirectCopies(original, output);
     state.mode = ESC;
@@ -369,5 +411,5 @@ void applyPatch(FILE* original, FILE* patch, FILE* output) {
     if (verbosity >= 2)
         tracePositions(state, originalPosition(state), state.outputPosition, "EOF");
     holdOutputUntilEnd(nullptr);
-    writeHeldOrFail(state);
+    settleOutputOrFail(state);
 }

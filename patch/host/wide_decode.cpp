@@ -101,9 +101,15 @@ __attribute__((target("ssse3"))) DecodedSpan decodeShuffled(const uint8_t* from,
         const uint64_t opcodes = opening & opcodeMask(read + 1);
         uint64_t dropped = escaped & escapes;
         if (opcodes != 0) {
+            // Data runs between opcodes are mostly short and hold no pair.
             const int32_t at = __builtin_ctzll(opcodes);
-            dropped |= ~0ull << at;
-            write += storeKept(read, write, dropped);
+            dropped &= (1ull << at) - 1;
+            if (dropped == 0) {
+                storeWhole(read, write);
+                write += at;
+            } else {
+                write += storeKept(read, write, dropped | ~0ull << at);
+            }
             read += at;
             return DecodedSpan{static_cast<int32_t>(read - from), static_cast<int32_t>(write - target)};
         }

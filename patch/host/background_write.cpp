@@ -1,0 +1,97 @@
+#include "background_write.h"
+
+#include <atomic>
+
+#include <pthread.h>
+#include <sched.h>
+#include <semaphore.h>
+#include <sys/stat.h>
+
+namespace {
+
+// One writer for the program's life: it waits for work between runs of the
+// applier, and the program may end while it waits. Semaphores, which have no
+// destructors to run at exit under a waiting thread, count the writes queued
+// and those made (posting and waiting also order the memory between the two
+// threads).
+struct Write {
+    const uint8_t* bytes;
+    int32_t count;
+};
+
+const uint32_t queueLength = backgroundQueueLength;
+const size_t writerStackSize = 256 * 1024;
+Write queue[queueLength];
+bool writerStarted = false;
+sem_t writesQueued;
+sem_t writesMade;
+FILE* writeStream;
+std::atomic<bool> writeFailed;  // set at a short write, cleared at a start
+// The applier's.
+uint32_t writesGiven = 0;
+uint32_t writesSeen = 0;  // writes known to be made
+bool failureReported;
+
+void* makeQueuedWrites(void*) {
+    for (uint32_t next = 0;; ++next) {
+        while (sem_wait(&writesQueued) != 0) {
+        }
+        const Write& write = queue[next % queueLength];
+        if (!writeFailed && static_cast<int32_t>(fwrite(write.bytes, 1, write.count, writeStream)) != write.count)
+            writeFailed = true;
+        sem_post(&writesMade);
+    }
+    return nullptr;
+}
+
+bool startWriter() {
+    cpu_set_t processors;
+    if (sched_getaffinity(0, sizeof processors, &processors) != 0 || CPU_COUNT(&processors) < 2)
+        return false;
+    if (sem_init(&writesQueued, 0, 0) != 0 || sem_init(&writesMade, 0, 0) != 0)
+        return false;
+    // A small stack: the writer only calls fwrite, and a stack smaller than
+    // a huge page cannot be given one (8 MiB by default could).
+    pthread_attr_t attributes;
+    pthread_t writer;
+    const bool started = pthread_attr_init(&attributes) == 0 &&
+                         pthread_attr_setstacksize(&attributes, writerStackSize) == 0 &&
+                         pthread_create(&writer, &attributes, makeQueuedWrites, nullptr) == 0;
+    pthread_attr_destroy(&attributes);
+    if (started)
+        pthread_detach(writer);
+    return started;
+}
+
+}  // namespace
+
+bool startBackgroundWrites(FILE* stream) {
+    struct stat status;
+    const int file = fileno(stream);
+    if (file < 0 || fstat(file, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    if (!writerStarted)
+        writerStarted = startWriter();
+    writeStream = stream;
+    writeFailed = false;
+    failureReported = false;
+    return writerStarted;
+}
+
+void writeInBackground(const uint8_t* bytes, int32_t count) {
+    queue[writesGiven % queueLength] = Write{bytes, count};
+    ++writesGiven;
+    sem_post(&writesQueued);
+}
+
+bool awaitBackgroundWrites(int32_t underWay) {
+    while (writesGiven - writesSeen > static_cast<uint32_t>(underWay)) {
+        while (sem_wait(&writesMade) != 0) {
+        }
+        ++writesSeen;
+    }
+    if (!writeFailed || failureReported)
+        return true;
+    failureReported = true;
+    return false;
+}
