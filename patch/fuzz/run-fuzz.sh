@@ -9,13 +9,13 @@ patch_dir=$(dirname "$here")
 seconds=${1:-180}
 work=$(mkdir -p "${2:-$patch_dir/../build-fuzz}" && cd "${2:-$patch_dir/../build-fuzz}" && pwd)
 
-# The host build's buffer size: the fuzzer meets the same boundaries as mender.
+# The host build's buffer sizes: the fuzzer meets the same boundaries as mender.
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -DMENDER_BUFFER_SIZE=65536 -DMENDER_PATCH_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false \
+  -DMENDER_WINDOW_SIZE=65536 -DMENDER_OUTPUT_SIZE=524288 -DMENDER_PATCH_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false \
   -I"$patch_dir" "$here/apply_patch_fuzzer.cpp" \
   "$patch_dir"/{patch_format,patch_applier,original_reader,output_writer,failure_end}.cpp \
-  "$patch_dir"/host/{direct_copy,wide_decode}.cpp \
-  -o "$work/apply_patch_fuzzer"
+  "$patch_dir"/host/{background_write,direct_copy,wide_decode}.cpp \
+  -pthread -o "$work/apply_patch_fuzzer"
 
 # Seeds: a few small originals with patches that use every item.
 mkdir -p "$work/corpus" "$work/crashes"

@@ -370,6 +370,11 @@ inline const std::vector<MenderCase> menderCases = {
      repeatedPattern(1024), "", readError},
     {"LongCopyPastEndKeepsWholeBlocks", longOriginal, hexBytes("A7 A3 FE 00 03 0D 40"), threeFiles, 8,
      longOriginal.substr(0, 100352), "", readError},
+    // The copy's block that the end of the original cuts also straddles the
+    // host's first output buffer boundary (128 KiB): no byte of it is written.
+    {"LongCopyPastEndAcrossBufferBoundary", repeatedPattern(131000),
+     hexBytes("A7 A5") + std::string(100, 'x') + hexBytes("A7 A3 FE 00 03 0D 40"), threeFiles, 8,
+     std::string(100, 'x') + repeatedPattern(127 * 1024), "", readError},
     {"LongCopyFromNearTheEndWritesNothing", longOriginal, hexBytes("A7 A4 FE 00 01 86 A0 A7 A3 FE 00 01 11 70"), threeFiles, 8,
      "", "", readError},
     {"LongCopyToTheEnd", longOriginal, hexBytes("A7 A4 FC 00 A7 A3 FE 00 01 87 97"), threeFiles, 0, longOriginal.substr(253), "",
