@@ -32,10 +32,27 @@ uint32_t writesGiven = 0;
 uint32_t writesSeen = 0;  // writes known to be made
 bool failureReported;
 
+// Each thread mostly waits for the other for less time than a buffer's
+// write takes: a short spin finds the semaphore posted, and the poster is
+// spared a call to wake a sleeper (on a copy that the writer holds up, a
+// seventh of the time).
+const int32_t spinsBeforeSleep = 1000;
+
+void waitFor(sem_t& semaphore) {
+    for (int32_t spin = 0; spin < spinsBeforeSleep; ++spin) {
+        if (sem_trywait(&semaphore) == 0)
+            return;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    while (sem_wait(&semaphore) != 0) {
+    }
+}
+
 void* makeQueuedWrites(void*) {
     for (uint32_t next = 0;; ++next) {
-        while (sem_wait(&writesQueued) != 0) {
-        }
+        waitFor(writesQueued);
         const Write& write = queue[next % queueLength];
         if (!writeFailed && static_cast<int32_t>(fwrite(write.bytes, 1, write.count, writeStream)) != write.count)
             writeFailed = true;
@@ -86,8 +103,7 @@ void writeInBackground(const uint8_t* bytes, int32_t count) {
 
 bool awaitBackgroundWrites(int32_t underWay) {
     while (writesGiven - writesSeen > static_cast<uint32_t>(underWay)) {
-        while (sem_wait(&writesMade) != 0) {
-        }
+        waitFor(writesMade);
         ++writesSeen;
     }
     if (!writeFailed || failureReported)
