@@ -23,11 +23,14 @@ g++ -O2 -std=c++17 -I"$here/../patch/tests" "$here/make_case.cpp" -o "$work/make
 shapes=(sparse dense insert rearranged)
 
 # Runs a command three times (MEASURE_RUNS times if set); prints the best
-# wall time in seconds and the largest peak resident size in KiB.
+# wall time in seconds and the largest peak resident size in KiB. Each run
+# starts with the file system's dirty pages written, so that no run pays for
+# the writes of the one before it.
 measure() {
   local best="" peak=0 start end seconds rss
   for _ in $(seq "${MEASURE_RUNS:-3}"); do
     rm -f "$work/out"
+    sync
     start=$EPOCHREALTIME
     /usr/bin/time -f %M -o "$work/rss" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; return 1; }
     end=$EPOCHREALTIME
@@ -58,7 +61,7 @@ finish() {
   local section=$1 title=$2
   {
     echo "$title"
-    echo "original: $megabytes MiB; best of 3 runs; MB = 10^6 bytes of output; ratio: throughput / that of the first tool"
+    echo "original: $megabytes MiB; best of ${MEASURE_RUNS:-3} runs; MB = 10^6 bytes of output; ratio: throughput / that of the first tool"
     printf '%-11s %-10s %11s %15s %9s %6s\n' shape tool throughput "peak memory" time ratio
     awk -F'\t' '
       { if (!($1 in first)) first[$1] = $3
