@@ -17,12 +17,14 @@ const int32_t backgroundQueueLength = 8;
 
 // Queues a write of `count` bytes, which must stay as they are until the
 // write is over (see awaitBackgroundWrites). Fewer than
-// backgroundQueueLength writes may be under way when it is called. Once a write has failed, the
-// later ones are dropped, so the stream ends where the failure left it.
+// backgroundQueueLength writes may be under way when it is called. Once a
+// write has failed, the later ones are dropped, so the stream ends where the
+// failure left it.
 void writeInBackground(const uint8_t* bytes, int32_t count);
 
-// Waits until at most `underWay` writes are queued or being made; false once
-// when a write has failed (the stream took fewer bytes than it was given).
+// Waits until at most `underWay` writes are queued or being made; false from
+// the moment a write has failed (the stream took fewer bytes than it was
+// given).
 bool awaitBackgroundWrites(int32_t underWay);
 
 inline bool finishBackgroundWrites() {

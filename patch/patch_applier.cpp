@@ -104,9 +104,18 @@ void traceEscapeByte(ApplyState& state, int32_t original, int32_t output, const 
             static_cast<unsigned>(ESC));
 }
 
-void writeOutputBlock(ApplyState& state, const uint8_t* bytes, int32_t length) {
+// Where the output ends after `length` more bytes; a new file beyond the
+// 32-bit positions is refused as a write that fails.
+int32_t outputEndAfter(const ApplyState& state, int32_t length) {
     int32_t outputEnd;
-    if (__builtin_add_overflow(state.outputPosition, length, &outputEnd) || !writeOutput(state.output, bytes, length))
+    if (__builtin_add_overflow(state.outputPosition, length, &outputEnd))
+        failWith(exitOutputWriteFailed, "Error writing output file.\n");
+    return outputEnd;
+}
+
+void writeOutputBlock(ApplyState& state, const uint8_t* bytes, int32_t length) {
+    const int32_t outputEnd = outputEndAfter(state, length);
+    if (!writeOutput(state.output, bytes, length))
         failWith(exitOutputWriteFailed, "Error writing output file.\n");
     state.outputPosition = outputEnd;
 }
@@ -193,6 +202,14 @@ void copyBlock(ApplyState& state, int32_t remaining, int32_t blockLength) {
     writeOutputBlock(state, state.copyBuffer, blockLength);
 }
 
+// Of `count` bytes that follow `copied` bytes of a copy, those up to the end
+// of the last whole block, counted from the copy's start: all that is
+// written where the original holds no more. 0 or less when no block ends.
+int32_t wholeBlocksOf(int32_t copied, int32_t count) {
+    const int32_t known = copied + count;
+    return known - known % copyBufferSize - copied;
+}
+
 // A piece of a long copy that the original fills straight into the output's
 // buffer, up to where the buffer or the copy ends or, short of those, to the
 // last block end before them: a block must be known to exist before any of
@@ -208,17 +225,12 @@ int32_t copyPieceIntoOutput(ApplyState& state, int32_t copied, int32_t left) {
     const int32_t got = fetchOriginal(state.original, outputTarget(state.output), wanted);
     int32_t piece = got;
     if (got < wanted) {
-        // Only the whole blocks that the original holds are written.
-        const int32_t known = copied + got;
-        piece = known - known % copyBufferSize - copied;
+        piece = wholeBlocksOf(copied, got);
         if (piece <= 0)
             failWith(exitOriginalReadFailed, "Error reading original file.\n");
     }
-    int32_t outputEnd;
-    if (__builtin_add_overflow(state.outputPosition, piece, &outputEnd))
-        failWith(exitOutputWriteFailed, "Error writing output file.\n");
+    state.outputPosition = outputEndAfter(state, piece);
     keepOutput(state.output, piece);
-    state.outputPosition = outputEnd;
     takeOriginal(state.original, piece);
     return piece;
 }
@@ -242,10 +254,8 @@ int32_t copyPieceFromWindow(ApplyState& state, int32_t copied, int32_t left, boo
     if (held < wanted)
         failWith(exitOriginalReadFailed, "Error reading original file.\n");
     int32_t piece = left;
-    if (held < left) {
-        const int32_t known = copied + held;
-        piece = known - known % copyBufferSize - copied;
-    }
+    if (held < left)
+        piece = wholeBlocksOf(copied, held);
     if (longCopy && piece > room)
         piece = room;
     writeOutputBlock(state, heldOriginalBytes(state.original), piece);

@@ -19,9 +19,8 @@ struct Write {
     int32_t count;
 };
 
-const uint32_t queueLength = backgroundQueueLength;
 const size_t writerStackSize = 256 * 1024;
-Write queue[queueLength];
+Write queue[backgroundQueueLength];
 bool writerStarted = false;
 sem_t writesQueued;
 sem_t writesMade;
@@ -30,7 +29,6 @@ std::atomic<bool> writeFailed;  // set at a short write, cleared at a start
 // The applier's.
 uint32_t writesGiven = 0;
 uint32_t writesSeen = 0;  // writes known to be made
-bool failureReported;
 
 // Each thread mostly waits for the other for less time than a buffer's
 // write takes: a short spin finds the semaphore posted, and the poster is
@@ -53,7 +51,7 @@ void waitFor(sem_t& semaphore) {
 void* makeQueuedWrites(void*) {
     for (uint32_t next = 0;; ++next) {
         waitFor(writesQueued);
-        const Write& write = queue[next % queueLength];
+        const Write& write = queue[next % backgroundQueueLength];
         if (!writeFailed && static_cast<int32_t>(fwrite(write.bytes, 1, write.count, writeStream)) != write.count)
             writeFailed = true;
         sem_post(&writesMade);
@@ -91,12 +89,11 @@ bool startBackgroundWrites(FILE* stream) {
         writerStarted = startWriter();
     writeStream = stream;
     writeFailed = false;
-    failureReported = false;
     return writerStarted;
 }
 
 void writeInBackground(const uint8_t* bytes, int32_t count) {
-    queue[writesGiven % queueLength] = Write{bytes, count};
+    queue[writesGiven % backgroundQueueLength] = Write{bytes, count};
     ++writesGiven;
     sem_post(&writesQueued);
 }
@@ -106,8 +103,5 @@ bool awaitBackgroundWrites(int32_t underWay) {
         waitFor(writesMade);
         ++writesSeen;
     }
-    if (!writeFailed || failureReported)
-        return true;
-    failureReported = true;
-    return false;
+    return !writeFailed;
 }
