@@ -47,133 +47,108 @@ uint8_t* appendFile(uint8_t* at, const char* token, int32_t size, uint32_t crc) 
     return appendHex(at, crc);
 }
 
-// A piece of the line's text.
-struct Span {
-    const uint8_t* start;
-    int32_t length;
-};
+// The reader works on a text that it has found to end in CR: every scan
+// stops at a byte outside its class, at the latest there. Each part read
+// gives the byte after it, or null when it is not well-formed.
 
-bool isWord(Span span, const char* word) {
-    return static_cast<int32_t>(strlen(word)) == span.length && memcmp(span.start, word, span.length) == 0;
+bool isWord(const uint8_t* key, int32_t length, const char* word) {
+    return strncmp(reinterpret_cast<const char*>(key), word, length) == 0 && word[length] == '\0';
 }
 
-// The whole span is a decimal number without leading zeros, at most `limit`.
-bool readDecimal(Span span, uint32_t limit, uint32_t& value) {
-    if (span.length == 0 || (span.start[0] == '0' && span.length > 1))
-        return false;
-    value = 0;
-    for (int32_t index = 0; index < span.length; ++index) {
-        const uint8_t byte = span.start[index];
-        if (byte < '0' || byte > '9')
-            return false;
-        const uint32_t digit = byte - '0';
-        if (value > (limit - digit) / 10)
-            return false;
-        value = value * 10 + digit;
+// A decimal number without leading zeros, at most `limit`.
+const uint8_t* readDecimal(const uint8_t* at, uint32_t limit, uint32_t& value) {
+    const uint8_t* const first = at;
+    uint32_t number = 0;
+    for (; *at >= '0' && *at <= '9'; ++at) {
+        const uint32_t digit = *at - '0';
+        if (number > (limit - digit) / 10)
+            return nullptr;
+        number = number * 10 + digit;
     }
-    return true;
+    if (at == first || (*first == '0' && at != first + 1))
+        return nullptr;
+    value = number;
+    return at;
 }
 
-// The whole span is a CRC: exactly 8 lower-case hexadecimal digits.
-bool readCrc(Span span, uint32_t& crc) {
-    if (span.length != crcDigits)
-        return false;
-    crc = 0;
-    for (int32_t index = 0; index < crcDigits; ++index) {
-        const uint8_t byte = span.start[index];
+// Exactly 8 lower-case hexadecimal digits.
+const uint8_t* readCrc(const uint8_t* at, uint32_t& crc) {
+    uint32_t number = 0;
+    for (const uint8_t* const end = at + crcDigits; at != end; ++at) {
         uint32_t digit;
-        if (byte >= '0' && byte <= '9')
-            digit = byte - '0';
-        else if (byte >= 'a' && byte <= 'f')
-            digit = byte - 'a' + 10;
+        if (*at >= '0' && *at <= '9')
+            digit = *at - '0';
+        else if (*at >= 'a' && *at <= 'f')
+            digit = *at - 'a' + 10;
         else
-            return false;
-        crc = crc << 4 | digit;
+            return nullptr;
+        number = number << 4 | digit;
     }
-    return true;
+    crc = number;
+    return at;
 }
 
 // <size>:<crc>
-bool readFile(Span value, int32_t& size, uint32_t& crc) {
-    const uint8_t* colon = static_cast<const uint8_t*>(memchr(value.start, ':', value.length));
-    if (colon == nullptr)
-        return false;
-    const int32_t sizeLength = static_cast<int32_t>(colon - value.start);
+const uint8_t* readFile(const uint8_t* at, int32_t& size, uint32_t& crc) {
     uint32_t number;
-    if (!readDecimal(Span{value.start, sizeLength}, sizeLimit, number) ||
-        !readCrc(Span{colon + 1, value.length - sizeLength - 1}, crc))
-        return false;
+    at = readDecimal(at, sizeLimit, number);
+    if (at == nullptr || *at != ':')
+        return nullptr;
     size = static_cast<int32_t>(number);
-    return true;
+    return readCrc(at + 1, crc);
 }
 
 bool isKeyByte(uint8_t byte) {
     return (byte >= 'a' && byte <= 'z') || byte == '-';
 }
 
-struct Token {
-    Span key;
-    Span value;
-};
-
-// Reads the token after the space at `at` up to the next space or `end`,
-// where `at` is left.
-bool readToken(const uint8_t*& at, const uint8_t* end, Token& token) {
-    if (at == end || *at != ' ')
-        return false;
-    const uint8_t* key = ++at;
-    while (at < end && isKeyByte(*at))
-        ++at;
-    const int32_t keyLength = static_cast<int32_t>(at - key);
-    if (keyLength == 0 || keyLength > keyLimit || at == end || *at != '=')
-        return false;
-    const uint8_t* value = ++at;
-    while (at < end && *at != ' ')
-        ++at;
-    token = Token{Span{key, keyLength}, Span{value, static_cast<int32_t>(at - value)}};
-    return true;
-}
-
-// Whether a token from `first` up to `before` has `key`; those tokens were
-// read before.
-bool keySeenBefore(const uint8_t* first, const uint8_t* before, Span key) {
-    Token token;
-    for (const uint8_t* at = first; at < before && readToken(at, before, token);) {
-        if (token.key.length == key.length && memcmp(token.key.start, key.start, key.length) == 0)
+// Whether a token from `first` up to the space at `before`, all of them
+// well-formed, has the key.
+bool keySeenBefore(const uint8_t* first, const uint8_t* before, const uint8_t* key, int32_t length) {
+    for (const uint8_t* at = first; at != before;) {
+        const uint8_t* const other = ++at;
+        while (*at != '=')
+            ++at;
+        if (at - other == length && memcmp(other, key, length) == 0)
             return true;
+        while (*at != ' ')
+            ++at;
     }
     return false;
 }
 
-// The tokens of the line's text from `first` to `end`, which must end with
-// `line`, the CRC of what comes before its space.
-bool readTokens(const uint8_t* line, const uint8_t* first, const uint8_t* end, CheckLine& check) {
-    CheckLine found = {};
-    bool hasOriginal = false;
-    bool hasNew = false;
-    Token token;
-    for (const uint8_t* at = first; at < end;) {
-        const uint8_t* space = at;
-        if (!readToken(at, end, token) || keySeenBefore(first, space, token.key))
+// The tokens from the space at `first` on; the last must be `line`, the CRC
+// of the text before its space. A size stays -1 until its key is read.
+bool readTokens(const uint8_t* line, const uint8_t* first, CheckLine& check) {
+    CheckLine found = {-1, 0, -1, 0};
+    for (const uint8_t* at = first; at != nullptr && *at == ' ';) {
+        const uint8_t* const space = at++;
+        const uint8_t* const key = at;
+        while (isKeyByte(*at))
+            ++at;
+        const int32_t keyLength = static_cast<int32_t>(at - key);
+        if (keyLength == 0 || keyLength > keyLimit || *at++ != '=' || keySeenBefore(first, space, key, keyLength))
             return false;
-        if (isWord(token.key, "line")) {
+        if (isWord(key, keyLength, "line")) {
             uint32_t lineCrc;
-            if (at != end || !hasOriginal || !hasNew || !readCrc(token.value, lineCrc) ||
+            at = readCrc(at, lineCrc);
+            if (at == nullptr || *at != '\r' || found.originalSize < 0 || found.newSize < 0 ||
                 lineCrc != crc32Update(0, line, static_cast<int32_t>(space - line)))
                 return false;
             check = found;
             return true;
         }
-        if (isWord(token.key, "original")) {
-            if (!readFile(token.value, found.originalSize, found.originalCrc))
-                return false;
-            hasOriginal = true;
-        } else if (isWord(token.key, "new")) {
-            if (!readFile(token.value, found.newSize, found.newCrc))
-                return false;
-            hasNew = true;
+        if (isWord(key, keyLength, "original")) {
+            at = readFile(at, found.originalSize, found.originalCrc);
+        } else if (isWord(key, keyLength, "new")) {
+            at = readFile(at, found.newSize, found.newCrc);
+        } else {
+            while (*at != ' ' && *at != '\r')
+                ++at;
         }
     }
+    // A part was not well-formed, a known value went on, or the text ended
+    // without `line`.
     return false;
 }
 
@@ -206,17 +181,11 @@ int32_t formatCheckLine(const CheckLine& check, uint8_t* text) {
 CheckLineFound readCheckLine(const uint8_t* patchStart, int32_t count, CheckLine& check) {
     if (count < tagLength || memcmp(patchStart, tag, tagLength) != 0)
         return noCheckLine;
-    const int32_t length = textLength(patchStart, count);
-    if (length < 0)
+    if (textLength(patchStart, count) < 0)
         return damagedCheckLine;
-    const uint8_t* const end = patchStart + length;
-    const uint8_t* const version = patchStart + tagLength;
-    const uint8_t* versionEnd = version;
-    while (versionEnd < end && *versionEnd != ' ')
-        ++versionEnd;
-    uint32_t versionNumber;
-    if (!readDecimal(Span{version, static_cast<int32_t>(versionEnd - version)}, versionLimit, versionNumber) ||
-        versionNumber == 0)
+    uint32_t version;
+    const uint8_t* const tokens = readDecimal(patchStart + tagLength, versionLimit, version);
+    if (tokens == nullptr || version == 0 || !readTokens(patchStart, tokens, check))
         return damagedCheckLine;
-    return readTokens(patchStart, versionEnd, end, check) ? checkLineRead : damagedCheckLine;
+    return checkLineRead;
 }
