@@ -9,6 +9,8 @@
 #include <future>
 #include <thread>
 
+#include "check_line.h"
+#include "crc32.h"
 #include "exit_codes.h"
 #include "input_file.h"
 #include "match_search.h"
@@ -23,6 +25,7 @@ namespace {
 const char* const usageText =
     "Usage: mendiff [options] <original file> <new file> <patch file>\n"
     "  -v               Summary: bytes copied, replaced and inserted, operations, patch size.\n"
+    "  -n               No check line (the sizes and CRC-32s of both files) at the patch's start.\n"
     "  -h               Help (this text).\n"
     "Writes a patch with which mender makes the <new file> out of the <original file>:\n"
     "    mendiff data01.tar data02.tar data02.dif\n"
@@ -48,6 +51,16 @@ public:
         encoder_.put(operation);
         if (encoder_.bytes().size() >= (1 << 20))
             drain();
+    }
+
+    // Before the first operation, where every applier drops what it reads.
+    void putCheckLine(Bytes original, Bytes changed) {
+        const CheckLine check = {original.size, crc32Update(0, original.data, original.size), changed.size,
+                                 crc32Update(0, changed.data, changed.size)};
+        uint8_t line[checkLineLimit];
+        const int32_t length = formatCheckLine(check, line);
+        output_.write(line, length);
+        written_ += length;
     }
 
     void drain() {
@@ -85,10 +98,13 @@ int main(int argc, char* argv[]) {
     // the program with the patch cut short.
     signal(SIGXFSZ, SIG_IGN);
     bool summary = false;
+    bool checkLine = true;
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
         if (strcmp(argv[first], "-v") == 0) {
             summary = true;
+        } else if (strcmp(argv[first], "-n") == 0) {
+            checkLine = false;
         } else if (strcmp(argv[first], "--") == 0) {
             ++first;
             break;
@@ -138,6 +154,8 @@ int main(int argc, char* argv[]) {
     const std::vector<Copy> copies = search(originalBytes, changedBytes, line);
     line.writing();
     PatchWriting writing(output);
+    if (checkLine)
+        writing.putCheckLine(originalBytes, changedBytes);
     planOperations(changedBytes, copies, writing);
     writing.drain();
     line.clear();

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include "check_line.h"
+#include "crc32.h"
 #include "file_pairs.h"
 #include "program_run.h"
 #include "temporary_folder.h"
@@ -15,6 +17,7 @@ namespace {
 const std::string usage =
     "Usage: mendiff [options] <original file> <new file> <patch file>\n"
     "  -v               Summary: bytes copied, replaced and inserted, operations, patch size.\n"
+    "  -n               No check line (the sizes and CRC-32s of both files) at the patch's start.\n"
     "  -h               Help (this text).\n"
     "Writes a patch with which mender makes the <new file> out of the <original file>:\n"
     "    mendiff data01.tar data02.tar data02.dif\n"
@@ -115,7 +118,12 @@ TEST(MendiffFailure, PatchCutShortIsRemoved) {
     EXPECT_FALSE(folder.exists("patch.pat"));
 }
 
-// Every pair of the table through mendiff and back through mender.
+uint32_t crcOf(const std::string& bytes) {
+    return crc32Update(0, reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+}
+
+// Every pair of the table through mendiff and back through mender, with the
+// check line and without.
 class MendiffRoundTrip : public testing::TestWithParam<FilePair> {};
 
 TEST_P(MendiffRoundTrip, MenderGivesTheNewFileBack) {
@@ -125,12 +133,30 @@ TEST_P(MendiffRoundTrip, MenderGivesTheNewFileBack) {
     writeFile(folder.file("new.bin"), pair.changed);
     writeFile(folder.file("patch.pat"), "an older and longer patch than some of these");
 
-    ProcessResult made = mendiff(folder, {"orig.bin", "new.bin", "patch.pat"});
-    ASSERT_EQ(made.exitCode, 0) << made.standardError;
-    EXPECT_EQ(made.standardError, "");
-    ProcessResult applied = runProgram(MENDER_PATH, folder.path(), {"orig.bin", "patch.pat", "out.bin"}, "");
-    ASSERT_EQ(applied.exitCode, 0) << applied.standardError;
-    EXPECT_TRUE(folder.read("out.bin") == pair.changed);
+    for (const char* patchName : {"patch.pat", "bare.pat"}) {
+        std::vector<std::string> args = {"orig.bin", "new.bin", patchName};
+        if (patchName == std::string("bare.pat"))
+            args.insert(args.begin(), "-n");
+        ProcessResult made = mendiff(folder, args);
+        ASSERT_EQ(made.exitCode, 0) << made.standardError;
+        EXPECT_EQ(made.standardError, "");
+        ProcessResult applied = runProgram(MENDER_PATH, folder.path(), {"orig.bin", patchName, "out.bin"}, "");
+        ASSERT_EQ(applied.exitCode, 0) << applied.standardError;
+        EXPECT_TRUE(folder.read("out.bin") == pair.changed) << patchName;
+    }
+
+    // The check line names both files, and the patch goes on after it as
+    // the patch without it is.
+    const std::string patch = folder.read("patch.pat");
+    CheckLine check;
+    ASSERT_EQ(readCheckLine(reinterpret_cast<const uint8_t*>(patch.data()), static_cast<int32_t>(patch.size()), check),
+              checkLineRead);
+    EXPECT_EQ(check.originalSize, static_cast<int32_t>(pair.original.size()));
+    EXPECT_EQ(check.originalCrc, crcOf(pair.original));
+    EXPECT_EQ(check.newSize, static_cast<int32_t>(pair.changed.size()));
+    EXPECT_EQ(check.newCrc, crcOf(pair.changed));
+    const size_t lineEnd = patch.find("\r\n") + 2;
+    EXPECT_TRUE(patch.substr(lineEnd) == folder.read("bare.pat"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, MendiffRoundTrip, testing::ValuesIn(filePairs()),
@@ -154,7 +180,7 @@ TEST(MendiffStreams, PatchOnStandardOutputOriginalFromStandardInput) {
 TEST(MendiffStreams, NewFileFromStandardInputAndNamesAfterDoubleDash) {
     TemporaryFolder folder;
     writeFile(folder.file("-orig"), "ABCDEFGHIJ");
-    ProcessResult made = mendiff(folder, {"--", "-orig", "-", "-patch"}, "ABxyEFGHIJ");
+    ProcessResult made = mendiff(folder, {"-n", "--", "-orig", "-", "-patch"}, "ABxyEFGHIJ");
     ASSERT_EQ(made.exitCode, 0) << made.standardError;
     // Copying two bytes costs more than replacing them.
     EXPECT_EQ(folder.read("-patch"), "\xA7\xA6" "ABxy\xA7\xA3\x05");
@@ -178,6 +204,17 @@ TEST(MendiffProgress, ShowsOnATerminalAndClearsItself) {
     EXPECT_EQ(run.standardOutput.substr(run.standardOutput.size() - cleared.size()), cleared);
 }
 
+// The patch's first line, with the figures that zlib gives for both files.
+TEST(MendiffCheckLine, IsThePatchsFirstLine) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    writeFile(folder.file("new.bin"), "ABCDEFGHIJxyMNOPQRSTUVWXYZklm");
+    ProcessResult made = mendiff(folder, {"orig.bin", "new.bin", "-"});
+    ASSERT_EQ(made.exitCode, 0) << made.standardError;
+    const std::string line = "MENDIFF-CHECK 1 original=26:abf77822 new=29:bff18c81 line=28c42f16\r\n";
+    EXPECT_EQ(made.standardOutput.substr(0, line.size()), line);
+}
+
 TEST(MendiffSummary, CountsWhatThePatchDoes) {
     TemporaryFolder folder;
     writeFile(folder.file("orig.bin"), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -189,8 +226,9 @@ TEST(MendiffSummary, CountsWhatThePatchDoes) {
               "Replaced: 2 bytes\n"
               "Inserted: 3 bytes\n"
               "Operations: EQL 2 MOD 1 INS 1 DEL 0 BKT 0\n"
-              "Patch: 15 bytes\n");
-    EXPECT_EQ(folder.read("patch.pat").size(), 15u);
+              "Patch: 83 bytes\n");
+    // 68 of them are the check line.
+    EXPECT_EQ(folder.read("patch.pat").size(), 83u);
 }
 
 }  // namespace
