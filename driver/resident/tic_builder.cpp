@@ -103,6 +103,15 @@ static_assert(offsetof(ControlBlock, leftPresses) == offsetof(ControlBlock, whee
                   offsetof(ControlBlock, middlePresses) == offsetof(ControlBlock, wheelCount) + 6,
               "the press counters are consecutive words");
 
+// The wheel count in a wheel poll's BX. Some drivers answer in BL alone,
+// with BH = 0, so that a count of -1 to -128 reads 00FFh to 0080h; as words
+// these would be 255 to 128 steps within one tic, which no wheel turns.
+// Every other answer is the signed word it is. (Below 0080h both forms
+// agree, so every answer with BH = 0 is taken as a byte.)
+RESIDENT int16_t wheelCountOf(uint16_t answer) {
+    return answer <= 0xFF ? int8_t(answer) : int16_t(answer);
+}
+
 // Function 05h for the wheel (-1 standing for FFFFh) and the three buttons,
 // the loop index kept in `scratch`; then, once the builder is initialised,
 // function 0Bh for the motion. The first call only empties the counters: what
@@ -123,6 +132,7 @@ RESIDENT void pollMouse() {
         }
     }
     if (block.initialised) {
+        block.wheelCount = wheelCountOf(uint16_t(block.wheelCount));
         callMouseFunction(mouseMotion, 0);
         block.motionX = int16_t(regs.cx);
         block.motionY = int16_t(regs.dx);

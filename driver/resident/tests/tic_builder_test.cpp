@@ -226,6 +226,57 @@ TEST_F(HereticBuilder, WheelActsByMode) {
     }
 }
 
+// Drivers answer the wheel poll as a signed word, or in BL alone with BH = 0
+// (DOSBox-X's does): there a step up reads 00FFh. Each answer goes through
+// every wheel mode of both games.
+TEST_F(HereticBuilder, WheelAnswersOfEitherFormActInEveryMode) {
+    struct {
+        const char* name;
+        int16_t steps;
+        bool lowByte;  // the driver answers in BL alone
+        int16_t count;
+        int16_t testLook;
+        uint16_t defaultBits;
+        int8_t flight;
+        uint8_t doomButtons;  // from weapon index 1
+    } const cases[] = {
+        {"00FFh, one step up in BL", -1, true, -1, -1, wheelNegativeBit, 1, 0x14},
+        {"00FDh, three steps up in BL", -3, true, -3, -1, wheelNegativeBit, 3, 0x24},
+        {"FFFDh, three steps up as a word", -3, false, -3, -1, wheelNegativeBit, 3, 0x24},
+        {"0003h in BL", 3, true, 3, 1, wheelPositiveBit, -3, 0x2C},
+        {"0002h as a word", 2, false, 2, 1, wheelPositiveBit, -2, 0x34},
+        {"0080h, the most steps up in BL", -128, true, -128, -1, wheelNegativeBit, -128, 0x1C},
+        {"FF80h as a word", -128, false, -128, -1, wheelNegativeBit, -128, 0x1C},
+        {"007Fh, the most steps down in BL", 127, true, 127, 1, wheelPositiveBit, -127, 0x04},
+        {"0100h as a word", 256, false, 256, 1, wheelPositiveBit, 0, 0x24},
+        {"00C8h: 200 steps down in BL read as 56 up", 200, true, -56, -1, wheelNegativeBit, 56, 0x0C},
+        {"0000h in BL", 0, true, 0, 0, 0, 0, 0},
+    };
+    enum Mode { test, defaultMode, flight, weapons, doom };
+    for (const auto& c : cases) {
+        for (Mode mode : {test, defaultMode, flight, weapons, doom}) {
+            SetUp();
+            controlBlock.testMode = mode == test;
+            controlBlock.flightWheel = mode == flight;
+            controlBlock.weaponsWheel = mode == weapons;
+            if (mode == doom)
+                doomMode();
+            machine().mouse.answerWheelInLowByte(c.lowByte);
+            start();
+            const TicCommand command = tic(wheelTurned(c.steps));
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+            EXPECT_EQ(controlBlock.wheelCount, c.count);
+            switch (mode) {
+            case test: EXPECT_EQ(command.heretic.hereticLook, c.testLook); break;
+            case defaultMode: EXPECT_EQ(buttons(command), c.defaultBits); break;
+            case flight: EXPECT_EQ(command.heretic.hereticFlight, c.flight); break;
+            case weapons: EXPECT_EQ(buttons(command), c.count != 0 ? weaponsWheelBit : 0); break;
+            case doom: EXPECT_EQ(command.doom.doomButtons, c.doomButtons); break;
+            }
+        }
+    }
+}
+
 TEST_F(HereticBuilder, WheelIsIgnoredWithoutTheExtension) {
     for (uint8_t flight : {0, 1}) {
         SetUp();

@@ -60,7 +60,7 @@ void SimulatedMouse::serve(Registers& regs) {
     switch (regs.ax) {
     case 0x05:
         if (regs.bx == 0xFFFF && wheelExtension_) {
-            regs.bx = uint16_t(wheel_);
+            regs.bx = wheelInLowByte_ ? uint8_t(wheel_) : uint16_t(wheel_);
             wheel_ = 0;
         } else {
             uint16_t& count = presses_[regs.bx < middleButton ? regs.bx : uint16_t(middleButton)];
