@@ -80,9 +80,25 @@ TIC_STEP int16_t limitTurn(int32_t value) {
     return limitTo(value, -turnLimit, turnLimit);
 }
 
-// sensitivity × motion / divisor, truncated towards zero, in 32 bits.
-RESIDENT int32_t scaledMotion(int16_t motion, int16_t divisor) {
-    return int32_t(controlBlock.sensitivity) * motion / divisor;
+// What the linear scaling has not yet made whole units of, carried from call
+// to call so that slow motion adds up: over any run the turn and the look
+// differ from the exact scaled totals by less than one unit. Beside the
+// block, not in it: the block's layout is the game's and the uninstall
+// client's. Zero in the image, and set to zero by the first call.
+// Word-aligned, not at the 4 bytes that the compiler would give a record of
+// this size: the padding would be resident.
+struct ScalingRemainders {
+    int16_t turn;
+    int16_t look;
+};
+RESIDENT_DATA __attribute__((aligned(2))) ScalingRemainders remainders;
+
+// (sensitivity × motion + remainder) / divisor, truncated towards zero, in
+// 32 bits; what the division leaves becomes the remainder of the next call.
+RESIDENT int32_t scaledMotion(int16_t motion, int16_t divisor, int16_t& remainder) {
+    const int32_t total = int32_t(controlBlock.sensitivity) * motion + remainder;
+    remainder = int16_t(total % divisor);
+    return total / divisor;
 }
 
 TIC_STEP void callMouseFunction(uint16_t function, uint16_t argument) {
@@ -267,7 +283,7 @@ TIC_STEP void countRightBurst() {
 // The linear turn of both games: the scaled motion ×2 while the right button
 // is down, or ×8 and negated.
 RESIDENT int32_t linearTurn(bool rightDown) {
-    const int32_t quotient = scaledMotion(controlBlock.motionX, 10);
+    const int32_t quotient = scaledMotion(controlBlock.motionX, 10, remainders.turn);
     return rightDown ? quotient * 2 : -quotient * 8;
 }
 
@@ -298,7 +314,7 @@ RESIDENT void buildHereticLook() {
         block.lookTarget = limitLook(target);
         change = limitTo(towardsTarget, -block.lookStep, block.lookStep);
     } else {
-        change = scaledMotion(block.motionY, 20);
+        change = scaledMotion(block.motionY, 20, remainders.look);
     }
     int32_t angle = block.lookAngle;
     if (!block.testMode)
@@ -330,6 +346,7 @@ TIC_STEP void buildAfterPolling() {
         block.motionY = 0;
         block.lookStep = int16_t(7 * block.lookStepMultiplier);
         block.weaponIndex = 1;
+        remainders = ScalingRemainders{};
         return;
     }
     if (block.doomMode) {

@@ -191,6 +191,111 @@ TEST_F(HereticBuilder, NonLinearLookStepUsesTheMultiplier) {
     EXPECT_EQ(controlBlock.lookTarget, -110);
 }
 
+// ---- Slow motion -------------------------------------------------------------
+
+// The turn of one call in either game's layout.
+int32_t turnOf(const TicCommand& command, bool doom) {
+    if (!doom)
+        return command.heretic.hereticHorizontal;
+    return command.doom.doomHorizontalByte + command.doom.doomHorizontalWord;
+}
+
+// What the scaling leaves over in one call counts in the next: many small
+// moves turn and look as far as one move over the same distance.
+TEST_F(HereticBuilder, SlowMotionTurnsAndLooksByTheExactScaledTotal) {
+    struct {
+        const char* name;
+        bool doom;
+        uint8_t sensitivity;
+        bool rightDown;
+        int16_t dx, dy;  // every call
+        int calls;
+        int32_t turn;  // summed over the calls
+        int16_t look;  // at the end
+    } const cases[] = {
+        {"-s5", false, 5, false, 1, 0, 30, -120, 0},
+        {"-s9", false, 9, false, 1, 0, 30, -216, 0},
+        {"-s9 to the left", false, 9, false, -1, 0, 30, 216, 0},
+        {"-s15", false, 15, false, 1, 0, 30, -360, 0},
+        {"-s5, right button held", false, 5, true, 1, 0, 30, 30, 0},
+        {"-s10, the look down", false, 10, false, 0, 1, 40, 0, -20},
+        {"-s10, the look up", false, 10, false, 0, -1, 40, 0, 20},
+        {"-s3, the look", false, 3, false, 0, 1, 60, 0, -9},
+        {"-s7, turn and look together", false, 7, false, 1, 1, 40, -224, -14},
+        {"Doom -s5", true, 5, false, 1, 0, 30, -120, 0},
+        {"Doom -s9, right button held", true, 9, true, 1, 0, 30, 54, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t slowTurn = 0;
+        int32_t oneMoveTurn = 0;
+        for (bool slow : {true, false}) {
+            SetUp();
+            if (c.doom)
+                doomMode();
+            controlBlock.sensitivity = c.sensitivity;
+            start();
+            MouseInput in = slow ? moved(c.dx, c.dy) : moved(int16_t(c.dx * c.calls), int16_t(c.dy * c.calls));
+            in.held = c.rightDown ? 0x0002 : 0;
+            for (int call = 0; call < (slow ? c.calls : 1); ++call)
+                (slow ? slowTurn : oneMoveTurn) += turnOf(tic(in), c.doom);
+            EXPECT_EQ(controlBlock.lookAngle, c.look) << (slow ? "slow" : "in one move");
+        }
+        EXPECT_EQ(slowTurn, c.turn);
+        EXPECT_EQ(oneMoveTurn, c.turn);
+    }
+}
+
+TEST_F(HereticBuilder, WhatIsLeftOverKeepsItsSign) {
+    struct {
+        const char* name;
+        uint8_t sensitivity;
+        std::vector<int16_t> dx;
+        std::vector<int16_t> turns;
+    } const cases[] = {
+        {"-s15: one mickey a call", 15, {1, 1, 1, 1}, {-8, -16, -8, -16}},
+        {"-s5: one mickey a call", 5, {1, 1, 1, 1}, {0, -8, 0, -8}},
+        {"-s9: to and fro", 9, {1, -1, 1, -1, 1, -1}, {0, 0, 0, 0, 0, 0}},
+        {"-s9: one right, two left", 9, {1, -2, -2, 3}, {0, 0, 16, -16}},
+        {"-s10: as it always was", 10, {1, -1, 3, -7}, {-8, 8, -24, 56}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        controlBlock.sensitivity = c.sensitivity;
+        start();
+        std::vector<int16_t> turns;
+        for (int16_t dx : c.dx)
+            turns.push_back(tic(moved(dx, 0)).heretic.hereticHorizontal);
+        EXPECT_EQ(turns, c.turns) << c.name;
+    }
+}
+
+// WHLTEST starts again from "as after installation" by writing the block with
+// `initialised` 0: the first call after it starts the carried parts afresh.
+TEST_F(HereticBuilder, FirstCallStartsWithNothingLeftOver) {
+    controlBlock.sensitivity = 5;
+    start();
+    tic(moved(1, 1));  // leaves half a unit of turn and a quarter of look
+    EXPECT_EQ(controlBlock.ticCommand.heretic.hereticHorizontal, 0);
+    controlBlock.initialised = 0;
+    start();
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(tic(moved(1, 1)).heretic.hereticHorizontal, call == 1 ? -8 : 0) << call;
+    EXPECT_EQ(controlBlock.lookAngle, 0) << "15 of the 20 a unit of look";
+    EXPECT_EQ(tic(moved(0, 1)).heretic.hereticLook, -1);
+}
+
+// Test mode leaves the look to the wheel but carries the motion's remainder
+// all the same, so that it is there when the mode is left.
+TEST_F(HereticBuilder, TestModeCarriesTheLookRemainderToo) {
+    controlBlock.testMode = 1;
+    start();
+    tic(moved(0, 1));
+    EXPECT_EQ(controlBlock.lookAngle, 0);
+    controlBlock.testMode = 0;
+    EXPECT_EQ(tic(moved(0, 1)).heretic.hereticLook, -1);
+}
+
 // ---- Heretic wheel modes and buttons --------------------------------------
 
 TEST_F(HereticBuilder, WheelActsByMode) {
