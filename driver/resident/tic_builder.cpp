@@ -375,6 +375,11 @@ RESIDENT void buildTicCommand() {
     // Word by word: a string instruction would cost a saved EDI on the stack.
     for (int16_t i = 0; i < 5; ++i)
         block.ticCommand.words[i] = 0;
+    // A mouse driver unloaded after us leaves vector 33h at 0000:0000 or at a
+    // bare IRET. Then the game reads an empty command and nothing changes,
+    // until a driver is back.
+    if (!isMouseDriverPresent())
+        return;
     pollMouse();
     buildAfterPolling();
 }

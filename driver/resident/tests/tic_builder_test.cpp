@@ -502,6 +502,93 @@ TEST_F(WithoutWheelExtension, MiddlePressReachesTheGame) {
     }
 }
 
+// ---- A mouse driver unloaded after the driver -----------------------------
+
+// Unloaded, a mouse driver puts back what it found on vector 33h, often
+// 0000:0000 or a bare IRET. A call through the first runs the vector table as
+// code; through the second it gets its own registers back: function 05h with
+// BX = FFFFh would read as a wheel step and AX = 5 as the left and middle
+// buttons held, on every tic. Behind the IRET lies a routine that records a
+// fault: the IRET is there to be seen, not called.
+class MouseDriverGone : public TicFixture {
+protected:
+    void SetUp() override {
+        TicFixture::SetUp();
+        mouseDriver_ = machine().vector(0x33);
+    }
+    void unload(bool bareIret) {
+        const FarPointer biosIret{0xFF53, 0xF000};
+        if (!bareIret) {
+            machine().setVector(0x33, FarPointer{0, 0});
+            return;
+        }
+        machine().writeByte(uint32_t(biosIret.segment) * 16 + biosIret.offset, 0xCF);
+        machine().setVector(0x33, biosIret);
+        machine().installHandler(biosIret, [](Registers&) { machine().fault("INT 33h called without a driver"); });
+    }
+    void reload() { machine().setVector(0x33, mouseDriver_); }
+
+    // One call without a driver: an empty command, nothing called, and the
+    // rest of the block as it was.
+    static void expectEmptyCallThatChangesNothing() {
+        ControlBlock expected = controlBlock;
+        expected.ticCommand = TicCommand{};
+        buildTicCommand();
+        EXPECT_EQ(std::memcmp(&controlBlock, &expected, sizeof expected), 0);
+        EXPECT_EQ(machine().mouse.calls(), std::vector<MouseCall>{});
+        EXPECT_TRUE(machine().faults().empty()) << machine().faults().front();
+    }
+
+private:
+    FarPointer mouseDriver_ = {};
+};
+
+TEST_F(MouseDriverGone, TheGameReadsEmptyCommandsUntilADriverIsBack) {
+    struct {
+        const char* name;
+        bool doom;
+        bool bareIret;
+    } const cases[] = {
+        {"0000:0000", false, false},
+        {"a bare IRET", false, true},
+        {"Doom, 0000:0000", true, false},
+        {"Doom, a bare IRET", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.doom)
+            doomMode();
+        controlBlock.alwaysRun = !c.doom;
+        start();
+        tic(moved(0, -100));  // a look of 50 that the empty commands do not send
+        tic(rightPressed());  // and an open burst that waits
+        unload(c.bareIret);
+        machine().mouse.press(leftButton);
+        machine().mouse.move(10, 0);
+        for (int call = 0; call < 12; ++call)
+            expectEmptyCallThatChangesNothing();
+        reload();
+        const TicCommand back = tic();
+        EXPECT_EQ(c.doom ? back.doom.doomButtons : buttons(back), c.doom ? doomLeftButtonBit : leftButtonBit | alwaysRunBit);
+        EXPECT_EQ(turnOf(back, c.doom), -80) << "motion made while it was gone, as the driver kept it";
+        EXPECT_EQ(controlBlock.burstTic, 2) << "the burst goes on where it stood";
+    }
+}
+
+TEST_F(MouseDriverGone, FirstCallWaitsForADriver) {
+    unload(false);
+    expectEmptyCallThatChangesNothing();
+    EXPECT_EQ(controlBlock.initialised, 0);
+    reload();
+    machine().mouse.press(rightButton);
+    buildTicCommand();
+    EXPECT_EQ(controlBlock.initialised, 1);
+    EXPECT_EQ(controlBlock.lookStep, 35);
+    machine().mouse.clearCalls();
+    EXPECT_EQ(buttons(tic()), 0) << "the first call with a driver empties its counters";
+}
+
 // ---- Right-button bursts --------------------------------------------------
 
 // Calls numbered from 1, each with its right-button presses; everything after

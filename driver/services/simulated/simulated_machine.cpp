@@ -262,6 +262,13 @@ void callInterrupt(uint8_t number, Registers& regs) {
         machine().fault("results stored into memory given back to DOS");
 }
 
+uint8_t isMouseDriverPresent() {
+    const FarPointer handler = machine().vector(mouseInterruptNumber);
+    if (handler.segment == 0 && handler.offset == 0)
+        return 0;
+    return machine().readByte(linearOf(handler)) != iretInstruction;
+}
+
 void releaseOwnMemory(uint16_t segment) {
     Registers regs = {};
     regs.ax = 0x4900;
