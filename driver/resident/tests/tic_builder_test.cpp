@@ -483,23 +483,12 @@ TEST_F(WithoutWheelExtension, MiddlePressReachesTheGame) {
 // 0000:0000 or a bare IRET. A call through the first runs the vector table as
 // code; through the second it gets its own registers back: function 05h with
 // BX = FFFFh would read as a wheel step and AX = 5 as the left and middle
-// buttons held, on every tic. Behind the IRET lies a routine that records a
-// fault: the IRET is there to be seen, not called.
+// buttons held, on every tic.
 class MouseDriverGone : public TicFixture {
 protected:
     void SetUp() override {
         TicFixture::SetUp();
         mouseDriver_ = machine().vector(0x33);
-    }
-    void unload(bool bareIret) {
-        const FarPointer biosIret{0xFF53, 0xF000};
-        if (!bareIret) {
-            machine().setVector(0x33, FarPointer{0, 0});
-            return;
-        }
-        machine().writeByte(uint32_t(biosIret.segment) * 16 + biosIret.offset, 0xCF);
-        machine().setVector(0x33, biosIret);
-        machine().installHandler(biosIret, [](Registers&) { machine().fault("INT 33h called without a driver"); });
     }
     void reload() { machine().setVector(0x33, mouseDriver_); }
 
@@ -538,7 +527,7 @@ TEST_F(MouseDriverGone, TheGameReadsEmptyCommandsUntilADriverIsBack) {
         start();
         tic(moved(0, -100));  // a look of 50 that the empty commands do not send
         tic(rightPressed());  // and an open burst that waits
-        unload(c.bareIret);
+        unloadMouseDriver(c.bareIret);
         machine().mouse.press(leftButton);
         machine().mouse.move(10, 0);
         for (int call = 0; call < 12; ++call)
@@ -552,7 +541,7 @@ TEST_F(MouseDriverGone, TheGameReadsEmptyCommandsUntilADriverIsBack) {
 }
 
 TEST_F(MouseDriverGone, FirstCallWaitsForADriver) {
-    unload(false);
+    unloadMouseDriver(false);
     expectEmptyCallThatChangesNothing();
     EXPECT_EQ(controlBlock.initialised, 0);
     reload();
