@@ -20,9 +20,6 @@ inline uint8_t isDriverVector(uint16_t vector) {
 uint16_t findFreeVector();
 // 1 when the vector holds 0000:0000.
 uint8_t isVectorFree(uint16_t vector);
-// 1 when vector 33h leads to a mouse driver: neither 0000:0000 nor a bare
-// IRET. It looks without calling, so the driver's state stays as it was.
-uint8_t isMouseDriverPresent();
 // 1 when the INT 33h driver reports the wheel extension.
 uint8_t probeWheel();
 
