@@ -44,9 +44,10 @@ missing_packages(MISSING_NODE_PACKAGES MISSING_NODE_PACKAGES_LINE prerequisites.
   "the DOSBox-X tests and the DOSBox-X demo"
   NODE_EXECUTABLE nodejs NPM_EXECUTABLE npm)
 
-# add_missing_packages_target(<name>): a target that fails with the line.
-function(add_missing_packages_target name)
+# add_missing_packages_target(<name> <line>): a target that fails with the
+# line.
+function(add_missing_packages_target name line)
   add_custom_target(${name}
-    COMMAND sh -c "echo \"$0\" >&2; exit 1" "${MISSING_PACKAGES_LINE}"
+    COMMAND sh -c "echo \"$0\" >&2; exit 1" "${line}"
     VERBATIM)
 endfunction()
