@@ -9,10 +9,12 @@
 // and signs the driver polled, and what they did in the tic commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -85,13 +87,18 @@ int doomTurn(const ControlBlock& tic) {
 class Effects {
 public:
     void add(const std::string& effect) {
-        if (text_.find(effect) == std::string::npos)
-            text_ += (text_.empty() ? "" : ", ") + effect;
+        if (std::find(effects_.begin(), effects_.end(), effect) == effects_.end())
+            effects_.push_back(effect);
     }
-    std::string text() const { return text_.empty() ? "nothing" : text_; }
+    std::string text() const {
+        std::string text;
+        for (const std::string& effect : effects_)
+            text += (text.empty() ? "" : ", ") + effect;
+        return text.empty() ? "nothing" : text;
+    }
 
 private:
-    std::string text_;
+    std::vector<std::string> effects_;
 };
 
 void addHereticButtonEffects(const ControlBlock& tic, Effects& effects) {
