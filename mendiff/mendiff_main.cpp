@@ -23,7 +23,8 @@ namespace {
 const char* const usageText =
     "Usage: mendiff [options] <original file> <new file> <patch file>\n"
     "  -v               Summary: bytes copied, replaced and inserted, operations, patch size.\n"
-    "  -h               Help (this text).\n"
+    "  -h, --help       Help (this text).\n"
+    "  --version        The version of mendiff.\n"
     "Writes a patch with which mender makes the <new file> out of the <original file>:\n"
     "    mendiff data01.tar data02.tar data02.dif\n"
     "    mender data01.tar data02.dif data02.tar\n"
@@ -89,6 +90,12 @@ int main(int argc, char* argv[]) {
     for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
         if (strcmp(argv[first], "-v") == 0) {
             summary = true;
+        } else if (strcmp(argv[first], "--help") == 0) {
+            fputs(usageText, stdout);
+            return exitWritten;
+        } else if (strcmp(argv[first], "--version") == 0) {
+            fputs("mendiff (WHLDRV and MENDER) " MENDIFF_VERSION "\n", stdout);
+            return exitWritten;
         } else if (strcmp(argv[first], "--") == 0) {
             ++first;
             break;
@@ -141,10 +148,8 @@ int main(int argc, char* argv[]) {
     planOperations(changedBytes, copies, writing);
     writing.drain();
     line.clear();
-    if (!output.finish()) {
-        output.discard();
+    if (!output.finish())
         return fail(exitPatchWriteFailed, "Error writing patch file.\n");
-    }
     if (summary)
         writing.summary().print(stderr, writing.written());
     return exitWritten;

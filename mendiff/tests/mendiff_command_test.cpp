@@ -15,7 +15,8 @@ namespace {
 const std::string usage =
     "Usage: mendiff [options] <original file> <new file> <patch file>\n"
     "  -v               Summary: bytes copied, replaced and inserted, operations, patch size.\n"
-    "  -h               Help (this text).\n"
+    "  -h, --help       Help (this text).\n"
+    "  --version        The version of mendiff.\n"
     "Writes a patch with which mender makes the <new file> out of the <original file>:\n"
     "    mendiff data01.tar data02.tar data02.dif\n"
     "    mender data01.tar data02.dif data02.tar\n"
@@ -113,6 +114,87 @@ TEST(MendiffFailure, PatchCutShortIsRemoved) {
     EXPECT_EQ(result.exitCode, 9);
     EXPECT_EQ(result.standardError, "Error writing patch file.\n");
     EXPECT_FALSE(folder.exists("patch.pat"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".patch.pat.", 0), 0u) << "a temporary file was left";
+}
+
+// The words users of command-line tools try first: their text on standard
+// output and code 0, with nothing opened; after "--" they are file names.
+struct InformationCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string standardOutput;
+};
+
+const InformationCase informationCases[] = {
+    {"Help", {"--help"}, usage},
+    {"HelpBeforeNames", {"-v", "--help", "orig.bin", "new.bin", "patch.pat"}, usage},
+    {"Version", {"--version"}, "mendiff (WHLDRV and MENDER) " PACKAGE_VERSION "\n"},
+};
+
+void PrintTo(const InformationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MendiffInformation : public testing::TestWithParam<InformationCase> {};
+
+TEST_P(MendiffInformation, GoesToStandardOutputWithCodeZero) {
+    TemporaryFolder folder;
+    ProcessResult result = mendiff(folder, GetParam().args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardOutput, GetParam().standardOutput);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_FALSE(folder.exists("patch.pat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MendiffInformation, testing::ValuesIn(informationCases),
+                         [](const testing::TestParamInfo<InformationCase>& info) { return std::string(info.param.name); });
+
+TEST(MendiffInformation, WordsAfterDoubleDashAreFileNames) {
+    TemporaryFolder folder;
+    writeFile(folder.file("--help"), "ABCDEFGHIJ");
+    writeFile(folder.file("--version"), "ABxyEFGHIJ");
+    ProcessResult made = mendiff(folder, {"--", "--help", "--version", "patch.pat"});
+    EXPECT_EQ(made.exitCode, 0) << made.standardError;
+    EXPECT_EQ(made.standardOutput, "");
+    EXPECT_TRUE(folder.exists("patch.pat"));
+}
+
+// A patch over an older file replaces it whole and keeps its permissions;
+// a name that is a link to a file writes the file and keeps the link.
+TEST(MendiffPatchFile, ReplacesAnOlderFileAndKeepsItsMode) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), "ABCDEFGHIJ");
+    writeFile(folder.file("new.bin"), "ABxyEFGHIJ");
+    writeFile(folder.file("patch.pat"), "an older and longer patch");
+    std::filesystem::permissions(folder.file("patch.pat"), std::filesystem::perms(0640));
+    ASSERT_EQ(mendiff(folder, {"orig.bin", "new.bin", "patch.pat"}).exitCode, 0);
+    EXPECT_EQ(folder.read("patch.pat"), "\xA7\xA6" "ABxy\xA7\xA3\x05");
+    EXPECT_EQ(std::filesystem::status(folder.file("patch.pat")).permissions(), std::filesystem::perms(0640));
+}
+
+TEST(MendiffPatchFile, WritesThroughALink) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), "ABCDEFGHIJ");
+    writeFile(folder.file("new.bin"), "ABxyEFGHIJ");
+    std::filesystem::create_directory(folder.file("patches"));
+    writeFile(folder.file("patches/real.pat"), "older");
+    std::filesystem::create_symlink("patches/real.pat", folder.file("patch.pat"));
+    ASSERT_EQ(mendiff(folder, {"orig.bin", "new.bin", "patch.pat"}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("patch.pat")));
+    EXPECT_EQ(folder.read("patches/real.pat"), "\xA7\xA6" "ABxy\xA7\xA3\x05");
+}
+
+TEST(MendiffPatchFile, AFailedWriteLeavesAnOlderPatchAsItWas) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), file_pairs::randomBytes(1, 1000));
+    writeFile(folder.file("new.bin"), file_pairs::randomBytes(2, 100000));
+    writeFile(folder.file("patch.pat"), "an older patch");
+    ProcessResult result = runProgram(
+        "/bin/sh", folder.path(), {"-c", std::string("ulimit -f 8 && exec ") + MENDIFF_PATH + " orig.bin new.bin patch.pat"},
+        "");
+    EXPECT_EQ(result.exitCode, 9);
+    EXPECT_EQ(folder.read("patch.pat"), "an older patch");
 }
 
 // Every pair of the table through mendiff and back through mender.
