@@ -73,7 +73,7 @@ std::vector<Copy> search(Bytes original, Bytes changed, ProgressLine& line) {
         return findCopies(original, changed, threads);
     SearchProgress progress;
     std::future<std::vector<Copy>> copies =
-        std::async(std::launch::async, [&] { return findCopies(original, changed, threads, &progress); });
+        std::async(std::launch::async, [&] { return findCopies(original, changed, threads, unlimitedMemory, &progress); });
     while (copies.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
         line.searching(progress);
     return copies.get();
