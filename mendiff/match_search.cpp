@@ -276,11 +276,14 @@ private:
 
 // Joins the segments' copies: a copy that runs into the next segment wins
 // over what that segment found there, and copies that go on from one another
-// become one.
-std::vector<Copy> joined(const std::vector<std::vector<Copy>>& segments) {
+// become one. Each segment's memory goes as soon as it is joined.
+std::vector<Copy> joined(std::vector<std::vector<Copy>>& segments) {
+    size_t total = 0;
+    for (const std::vector<Copy>& segment : segments) total += segment.size();
     std::vector<Copy> copies;
+    copies.reserve(total);
     int64_t covered = 0;
-    for (const std::vector<Copy>& segment : segments) {
+    for (std::vector<Copy>& segment : segments) {
         for (Copy copy : segment) {
             const int64_t end = static_cast<int64_t>(copy.target) + copy.length;
             if (end <= covered)
@@ -305,6 +308,7 @@ std::vector<Copy> joined(const std::vector<std::vector<Copy>>& segments) {
             copies.push_back(copy);
             covered = end;
         }
+        std::vector<Copy>().swap(segment);
     }
     return copies;
 }
@@ -323,6 +327,7 @@ std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, in
             const int64_t start = static_cast<int64_t>(i) * length;
             const int64_t end = std::min<int64_t>(start + length, changed.size);
             SegmentSearch(original, changed, index, start, end, segments[i], progress).run();
+            segments[i].shrink_to_fit();
         }
     };
     std::vector<std::thread> workers;

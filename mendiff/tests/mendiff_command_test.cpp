@@ -15,6 +15,8 @@ namespace {
 const std::string usage =
     "Usage: mendiff [options] <original file> <new file> <patch file>\n"
     "  -v               Summary: bytes copied, replaced and inserted, operations, patch size.\n"
+    "  -m <MiB>         At most this much memory for the index of the original (default: its size);\n"
+    "                   less finds fewer copies anywhere in the original, never wrong ones.\n"
     "  -h, --help       Help (this text).\n"
     "  --version        The version of mendiff.\n"
     "Writes a patch with which mender makes the <new file> out of the <original file>:\n"
@@ -44,6 +46,11 @@ const FailureCase failureCases[] = {
     {"Help", {"-h", "orig.bin", "new.bin", "patch.pat"}, 2, usage},
     {"UnknownOption", {"-x", "orig.bin", "new.bin", "patch.pat"}, 2, "Unknown option -x.\n" + usage},
     {"TwoNames", {"orig.bin", "new.bin"}, 2, usage},
+    {"MemoryMissing", {"-m"}, 2, "Option -m needs a whole number of MiB.\n" + usage},
+    {"MemoryNotANumber", {"-m", "12k", "orig.bin", "new.bin", "patch.pat"}, 2,
+     "Option -m needs a whole number of MiB.\n" + usage},
+    {"MemoryNegative", {"-m", "-1", "orig.bin", "new.bin", "patch.pat"}, 2,
+     "Option -m needs a whole number of MiB.\n" + usage},
     {"FourNames", {"orig.bin", "new.bin", "patch.pat", "more"}, 2, usage},
     {"BothInputsStandard", {"-", "-", "patch.pat"}, 2, "Standard input can stand for one of the two inputs only.\n"},
     {"OriginalMissing", {"missing.bin", "new.bin", "patch.pat"}, 3,
@@ -217,6 +224,26 @@ TEST_P(MendiffRoundTrip, MenderGivesTheNewFileBack) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, MendiffRoundTrip, testing::ValuesIn(filePairs()),
                          [](const testing::TestParamInfo<FilePair>& info) { return std::string(info.param.name); });
+
+// With no memory for the index, or little, the patch finds fewer copies
+// but still gives the new file back.
+TEST(MendiffMemory, ALimitedIndexStillGivesTheNewFileBack) {
+    TemporaryFolder folder;
+    const std::string original = file_pairs::randomBytes(5, 3 << 20, 8);
+    std::vector<std::pair<size_t, size_t>> order;
+    for (size_t start = 0; start < original.size(); start += 100000)
+        order.insert(order.begin(), {start, std::min<size_t>(100000, original.size() - start)});
+    const std::string changed = file_pairs::edited(file_pairs::pieces(original, order), 6, 2000, 20, 8);
+    writeFile(folder.file("orig.bin"), original);
+    writeFile(folder.file("new.bin"), changed);
+    for (const char* limit : {"0", "1", "4096"}) {
+        ProcessResult made = mendiff(folder, {"-m", limit, "orig.bin", "new.bin", "patch.pat"});
+        ASSERT_EQ(made.exitCode, 0) << made.standardError;
+        ProcessResult applied = runProgram(MENDER_PATH, folder.path(), {"orig.bin", "patch.pat", "out.bin"}, "");
+        ASSERT_EQ(applied.exitCode, 0) << applied.standardError;
+        EXPECT_TRUE(folder.read("out.bin") == changed) << "-m " << limit;
+    }
+}
 
 TEST(MendiffStreams, PatchOnStandardOutputOriginalFromStandardInput) {
     TemporaryFolder folder;
