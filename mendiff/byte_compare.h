@@ -45,7 +45,7 @@ inline int64_t commonSuffix(const uint8_t* a, const uint8_t* b, int64_t limit) {
 inline int64_t skipToKey(const uint8_t* bytes, int64_t count, uint32_t key) {
     typedef uint8_t Lanes __attribute__((vector_size(16)));
     Lanes wanted[4];
-    for (int k = 0; k < 4; ++k) wanted[k] = Lanes{} + static_cast<uint8_t>(key >> (8 * k));
+    for (int k = 0; k < 4; ++k) memset(&wanted[k], static_cast<uint8_t>(key >> (8 * k)), sizeof wanted[k]);
     int64_t at = 0;
     for (; at + 16 <= count; at += 16) {
         Lanes lanes[4];
