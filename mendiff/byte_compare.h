@@ -38,3 +38,29 @@ inline int64_t commonSuffix(const uint8_t* a, const uint8_t* b, int64_t limit) {
         ++length;
     return length;
 }
+
+// How many positions from `bytes` on, at most `count`, come before the first
+// whose four bytes equal `key` (`count` when none does). Sixteen positions
+// are tried at a time; `bytes` has `count` + 3 readable bytes.
+inline int64_t skipToKey(const uint8_t* bytes, int64_t count, uint32_t key) {
+    typedef uint8_t Lanes __attribute__((vector_size(16)));
+    Lanes wanted[4];
+    for (int k = 0; k < 4; ++k) memset(&wanted[k], static_cast<uint8_t>(key >> (8 * k)), sizeof wanted[k]);
+    int64_t at = 0;
+    for (; at + 16 <= count; at += 16) {
+        Lanes lanes[4];
+        memcpy(lanes, bytes + at, sizeof lanes[0]);
+        memcpy(lanes + 1, bytes + at + 1, sizeof lanes[0]);
+        memcpy(lanes + 2, bytes + at + 2, sizeof lanes[0]);
+        memcpy(lanes + 3, bytes + at + 3, sizeof lanes[0]);
+        const Lanes equal = (lanes[0] == wanted[0]) & (lanes[1] == wanted[1]) & (lanes[2] == wanted[2]) &
+                            (lanes[3] == wanted[3]);
+        uint64_t halves[2];
+        memcpy(halves, &equal, sizeof halves);
+        if ((halves[0] | halves[1]) != 0)
+            break;
+    }
+    while (at < count && load32(bytes + at) != key) ++at;
+    return at;
+}
+

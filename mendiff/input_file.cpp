@@ -5,6 +5,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace {
 const size_t padding = 8;
 const size_t readPiece = 1 << 20;
@@ -29,13 +31,17 @@ bool InputFile::open(const char* name) {
 }
 
 bool InputFile::read() {
+    // A file is read into memory of its size (and one byte more, to see its
+    // end); a pipe, or a file that grows, into memory that doubles.
     if (S_ISREG(status_.st_mode))
-        content_.reserve(static_cast<size_t>(status_.st_size) + readPiece + padding);
+        content_.reserve(static_cast<size_t>(status_.st_size) + 1 + padding);
     size_t size = 0;
     for (;;) {
-        if (content_.size() < size + readPiece + padding)
-            content_.resize(size + readPiece + padding);
-        ssize_t got = ::read(descriptor_, content_.data() + size, readPiece);
+        if (content_.capacity() < size + 1 + padding)
+            content_.reserve(std::max(size + readPiece + padding, 2 * content_.capacity()));
+        const size_t room = std::min(readPiece, content_.capacity() - padding - size);
+        content_.resize(size + room + padding);
+        ssize_t got = ::read(descriptor_, content_.data() + size, room);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -12,13 +12,17 @@ LargeMemory::~LargeMemory() {
 void LargeMemory::allocate(size_t bytes) {
     if (data_ != nullptr)
         munmap(data_, length_);
-    const size_t hugePage = 2 << 20;
-    length_ = (bytes + hugePage - 1) / hugePage * hugePage;
+    // Below a few huge pages the rounding would cost more memory than the
+    // translations save.
+    const size_t hugePage = 2 << 20, page = 4096;
+    const bool huge = bytes >= 16 * hugePage;
+    const size_t unit = huge ? hugePage : page;
+    length_ = (bytes + unit - 1) / unit * unit;
     data_ = length_ == 0 ? nullptr : mmap(nullptr, length_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (data_ == MAP_FAILED) {
         data_ = nullptr;
         throw std::bad_alloc();
     }
-    if (data_ != nullptr)
+    if (data_ != nullptr && huge)
         madvise(data_, length_, MADV_HUGEPAGE);
 }

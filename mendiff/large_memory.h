@@ -1,6 +1,6 @@
-// Zeroed memory for the index's large tables, in huge pages where the system
-// gives them: the tables are read at random, and with 4 KiB pages nearly
-// every read would also miss the address translation cache.
+// Zeroed memory for the index's table, in huge pages where the system gives
+// them and the table is large: it is read at random, and with 4 KiB pages
+// nearly every read would also miss the address translation cache.
 #pragma once
 
 #include <stddef.h>

@@ -73,9 +73,9 @@ public:
             // (A segment's first copy is often the short end of a longer one.)
             if (next.found() && next.length < longEnough && next.target + next.length < changed_.size &&
                 spread != firstSpread) {
-                consider(next, anywhere(at));
+                consider(next, anywhereFrom(at));
                 if (next.target != at)
-                    consider(next, anywhere(next.target));
+                    consider(next, anywhereFrom(next.target));
             }
             if (!next.found())
                 next = scan(at);
@@ -172,7 +172,8 @@ private:
                 const uint32_t key = load32(changed_.data + target);
                 const int64_t keyed = std::min<int64_t>(high, original_.size - keyLength);
                 for (int64_t source = low; source <= keyed; ++source) {
-                    if (load32(original_.data + source) == key)
+                    source += skipToKey(original_.data + source, keyed + 1 - source, key);
+                    if (source <= keyed)
                         consider(source);
                 }
             } else {
@@ -185,17 +186,24 @@ private:
         return best;
     }
 
-    // The best match anywhere in the original at `target`.
+    // The best match anywhere in the original at `target`, from the
+    // positions that the index samples.
     Candidate anywhere(int64_t target) {
         if (changed_.size - target < OriginalIndex::gramLength || original_.size < OriginalIndex::gramLength)
             return Candidate();
-        const uint8_t* text = changed_.data + target;
-        if (!index_.mayOccur(text))
-            return Candidate();
-        OriginalMatch match = index_.find(text, changed_.size - target, position_);
+        OriginalMatch match = index_.find(changed_.data + target, changed_.size - target, position_);
         if (match.length == 0)
             return Candidate();
         return candidate(target, match.source, match.length);
+    }
+
+    // The same at `target` or a few bytes after, so that a match from any
+    // position of the original is seen; `take` grows it back to `target`.
+    Candidate anywhereFrom(int64_t target) {
+        Candidate best;
+        for (int64_t at = target; at < target + OriginalIndex::stride; ++at)
+            consider(best, anywhere(at));
+        return best;
     }
 
     // New bytes with no copy near: every byte is a possible start of a
@@ -268,11 +276,14 @@ private:
 
 // Joins the segments' copies: a copy that runs into the next segment wins
 // over what that segment found there, and copies that go on from one another
-// become one.
-std::vector<Copy> joined(const std::vector<std::vector<Copy>>& segments) {
+// become one. Each segment's memory goes as soon as it is joined.
+std::vector<Copy> joined(std::vector<std::vector<Copy>>& segments) {
+    size_t total = 0;
+    for (const std::vector<Copy>& segment : segments) total += segment.size();
     std::vector<Copy> copies;
+    copies.reserve(total);
     int64_t covered = 0;
-    for (const std::vector<Copy>& segment : segments) {
+    for (std::vector<Copy>& segment : segments) {
         for (Copy copy : segment) {
             const int64_t end = static_cast<int64_t>(copy.target) + copy.length;
             if (end <= covered)
@@ -297,14 +308,16 @@ std::vector<Copy> joined(const std::vector<std::vector<Copy>>& segments) {
             copies.push_back(copy);
             covered = end;
         }
+        std::vector<Copy>().swap(segment);
     }
     return copies;
 }
 
 }  // namespace
 
-std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, SearchProgress* progress) {
-    OriginalIndex index(original, threads, progress != nullptr ? &progress->indexing : nullptr);
+std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, int64_t memoryLimit,
+                             SearchProgress* progress) {
+    OriginalIndex index(original, threads, memoryLimit, progress != nullptr ? &progress->indexing : nullptr);
     const int64_t length = segmentLength(changed.size);
     const size_t count = static_cast<size_t>((changed.size + length - 1) / length);
     std::vector<std::vector<Copy>> segments(count);
@@ -314,6 +327,7 @@ std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, Se
             const int64_t start = static_cast<int64_t>(i) * length;
             const int64_t end = std::min<int64_t>(start + length, changed.size);
             SegmentSearch(original, changed, index, start, end, segments[i], progress).run();
+            segments[i].shrink_to_fit();
         }
     };
     std::vector<std::thread> workers;

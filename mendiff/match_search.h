@@ -18,6 +18,13 @@ struct SearchProgress {
     std::atomic<bool> indexing{false};
 };
 
+// No limit on the memory of the index: it takes a byte per byte of the
+// original.
+const int64_t unlimitedMemory = INT64_MAX;
+
 // The copies in the order of their targets, not overlapping. `original` and
-// `changed` have 8 readable bytes after their ends.
-std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, SearchProgress* progress = nullptr);
+// `changed` have 8 readable bytes after their ends. The index of the
+// original takes at most `memoryLimit` bytes (less finds fewer matches
+// anywhere in the original).
+std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, int64_t memoryLimit = unlimitedMemory,
+                             SearchProgress* progress = nullptr);

@@ -1,6 +1,8 @@
 // The command line of mendiff: options, the three files, the search, and the
 // patch written once.
+#include <errno.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <string.h>
 #include <unistd.h>
@@ -26,11 +28,25 @@ const char* const usageText =
     "Usage: mendiff [options] <original file> <new file> <patch file>\n"
     "  -v               Summary: bytes copied, replaced and inserted, operations, patch size.\n"
     "  -n               No check line (the sizes and CRC-32s of both files) at the patch's start.\n"
-    "  -h               Help (this text).\n"
+    "  -m <MiB>         At most this much memory for the index of the original (default: its size);\n"
+    "                   less finds fewer copies anywhere in the original, never wrong ones.\n"
+    "  -h, --help       Help (this text).\n"
+    "  --version        The version of mendiff.\n"
     "Writes a patch with which mender makes the <new file> out of the <original file>:\n"
     "    mendiff data01.tar data02.tar data02.dif\n"
     "    mender data01.tar data02.dif data02.tar\n"
     "A file name \"-\" is standard input (for one of the inputs) or standard output.\n";
+
+// The value of -m: a whole number of MiB, up to a size no machine has.
+bool readMebibytes(const char* text, int64_t& bytes) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = strtoull(text, &end, 10);
+    if (text[0] < '0' || text[0] > '9' || *end != '\0' || errno != 0 || value > (1ull << 40))
+        return false;
+    bytes = static_cast<int64_t>(value) << 20;
+    return true;
+}
 
 // Inputs above this size get a progress line, when standard error is a
 // terminal.
@@ -79,13 +95,13 @@ private:
     int64_t written_ = 0;
 };
 
-std::vector<Copy> search(Bytes original, Bytes changed, ProgressLine& line) {
+std::vector<Copy> search(Bytes original, Bytes changed, int64_t indexMemory, ProgressLine& line) {
     const unsigned threads = std::thread::hardware_concurrency();
     if (!line.shown())
-        return findCopies(original, changed, threads);
+        return findCopies(original, changed, threads, indexMemory);
     SearchProgress progress;
     std::future<std::vector<Copy>> copies =
-        std::async(std::launch::async, [&] { return findCopies(original, changed, threads, &progress); });
+        std::async(std::launch::async, [&] { return findCopies(original, changed, threads, indexMemory, &progress); });
     while (copies.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
         line.searching(progress);
     return copies.get();
@@ -99,12 +115,25 @@ int main(int argc, char* argv[]) {
     signal(SIGXFSZ, SIG_IGN);
     bool summary = false;
     bool checkLine = true;
+    int64_t indexMemory = unlimitedMemory;
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] != '\0'; ++first) {
         if (strcmp(argv[first], "-v") == 0) {
             summary = true;
         } else if (strcmp(argv[first], "-n") == 0) {
             checkLine = false;
+        } else if (strcmp(argv[first], "-m") == 0) {
+            if (first + 1 == argc || !readMebibytes(argv[first + 1], indexMemory)) {
+                fprintf(stderr, "Option -m needs a whole number of MiB.\n");
+                return fail(exitUsage, usageText);
+            }
+            ++first;
+        } else if (strcmp(argv[first], "--help") == 0) {
+            fputs(usageText, stdout);
+            return exitWritten;
+        } else if (strcmp(argv[first], "--version") == 0) {
+            fputs("mendiff (WHLDRV and MENDER) " MENDIFF_VERSION "\n", stdout);
+            return exitWritten;
         } else if (strcmp(argv[first], "--") == 0) {
             ++first;
             break;
@@ -151,7 +180,7 @@ int main(int argc, char* argv[]) {
     const Bytes originalBytes = original.bytes(), changedBytes = changed.bytes();
     ProgressLine line(isatty(STDERR_FILENO) && std::max(originalBytes.size, changedBytes.size) > progressFrom,
                       changedBytes.size);
-    const std::vector<Copy> copies = search(originalBytes, changedBytes, line);
+    const std::vector<Copy> copies = search(originalBytes, changedBytes, indexMemory, line);
     line.writing();
     PatchWriting writing(output);
     if (checkLine)
@@ -159,10 +188,8 @@ int main(int argc, char* argv[]) {
     planOperations(changedBytes, copies, writing);
     writing.drain();
     line.clear();
-    if (!output.finish()) {
-        output.discard();
+    if (!output.finish())
         return fail(exitPatchWriteFailed, "Error writing patch file.\n");
-    }
     if (summary)
         writing.summary().print(stderr, writing.written());
     return exitWritten;

@@ -1,16 +1,16 @@
-// Finds long matches of new bytes anywhere in the original: suffix arrays of
-// the original, made by libdivsufsort in pieces at once on every
-// processor, with a filter in front that tells in one memory read whether a
-// run of `gramLength` bytes occurs in the original at one of the positions it
-// samples. Built on first use, since many pairs never need it.
+// Finds matches of new bytes anywhere in the original: a hash table of the
+// runs of `gramLength` bytes that begin at every `stride`-th position of the
+// original, four positions to a bucket of 16 bytes, so that one memory read
+// tells where a run may occur. Each entry carries a few bits of its run's
+// hash, which turn most runs that are not there away without a read of the
+// original. Built on first use, since many pairs never need it, at once on
+// every processor; the table is the same however many build it.
 #pragma once
 
 #include <stdint.h>
 
 #include <atomic>
-#include <memory>
 #include <mutex>
-#include <vector>
 
 #include "large_memory.h"
 #include "operation_planner.h"
@@ -23,44 +23,44 @@ struct OriginalMatch {
 class OriginalIndex {
 public:
     static constexpr int gramLength = 12;
+    // A match of gramLength + stride - 1 bytes or more has a sampled
+    // position among its first `stride`.
+    static constexpr int stride = 4;
     // Matches are measured up to this many bytes; the caller extends them.
     static constexpr int64_t measuredLength = 4096;
 
+    // The table's size for `original`: one byte per byte of the original,
+    // or `memoryLimit` bytes if that is less (a smaller table forgets more
+    // positions; it finds fewer matches, never wrong ones).
+    static int64_t tableBytes(int64_t originalSize, int64_t memoryLimit);
+
     // `building`, if given, is true while the index is being built (for a
     // progress line).
-    OriginalIndex(Bytes original, unsigned threads, std::atomic<bool>* building = nullptr);
-    ~OriginalIndex();
+    OriginalIndex(Bytes original, unsigned threads, int64_t memoryLimit, std::atomic<bool>* building = nullptr);
 
-    // False when the `gramLength` bytes at `text` occur at none of the
-    // positions of the original that the filter samples; true when they may.
-    // In an original of up to 16 MiB it samples every position; in a larger
-    // one every fourth, so that a match of `gramLength` + 3 bytes or more has
-    // one in its first four bytes.
-    bool mayOccur(const uint8_t* text);
-
-    // Asks for the filter's memory that `mayOccur(text)` will read, once the
+    // Asks for the memory that `find(text, ...)` will read first, once the
     // index is built.
     void prefetch(const uint8_t* text) const;
 
-    // The longest match of `text` (`available` bytes, at least gramLength)
-    // in the original, measured up to measuredLength; among matches about as
-    // good, the one whose source is nearest to `near`.
+    // The best match of `text` (`available` bytes, at least gramLength) that
+    // begins at a sampled position of the original the table holds for it,
+    // measured up to measuredLength: the longest, less what the way to its
+    // source from `near` costs.
     OriginalMatch find(const uint8_t* text, int64_t available, int64_t near);
 
 private:
-    struct Piece;
     void build();
-    void buildPiece(Piece& piece);
+    void insert(int64_t first, int64_t end);
+    const uint32_t* bucket(uint64_t hash) const;
 
     Bytes original_;
     unsigned threads_;
+    int64_t memoryLimit_;
     std::once_flag built_;
     std::atomic<bool>* building_;
     std::atomic<bool> ready_{false};
-    std::vector<Piece> pieces_;
-    LargeMemory suffixMemory_;
-    LargeMemory filterMemory_;
-    uint64_t* filter_ = nullptr;
-    uint64_t filterPairs_ = 0;
-    int64_t filterStride_ = 1;
+    LargeMemory tableMemory_;
+    uint32_t* table_ = nullptr;
+    uint64_t buckets_ = 0;
+    int tagBits_ = 0;
 };

@@ -1,10 +1,15 @@
-// The patch file of mendiff: a file by name or standard output ("-"). It is
-// opened without emptying it first, so that a patch file that is one of the
-// inputs is found out before anything is written to it.
+// The patch file of mendiff: a file by name or standard output ("-"). A
+// named regular file is written as a temporary file beside it and renamed
+// into place only when it is whole, so that an interrupted or failed run
+// leaves no cut patch under that name (an older file there stays as it
+// was); SIGINT, SIGTERM and SIGHUP remove the temporary file. Other named
+// files (devices, pipes) are written directly.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
+
+#include <string>
 
 class InputFile;
 
@@ -14,21 +19,23 @@ public:
 
     ~PatchOutput();
 
-    // Opens the patch file and empties it, unless it is `original` or
-    // `changed` (then it is left as it was).
+    // Opens the patch file, unless it is `original` or `changed` (then
+    // nothing is created or changed).
     Opened open(const char* name, const InputFile& original, const InputFile& changed);
     // False once a write has failed.
     bool write(const uint8_t* bytes, size_t length);
-    // Closes a named file; false when a write or the close failed.
+    // Closes the patch and puts a temporary file in its place; false when a
+    // write, the close or the rename failed (the temporary file is removed
+    // then).
     bool finish();
-    // After a failed write: a named patch file that could not be written
-    // whole is removed, so that no cut patch is left to be applied.
-    void discard();
 
 private:
-    const char* name_ = nullptr;
+    bool openTemporary(const std::string& target);
+    void removeTemporary();
+
     int descriptor_ = -1;
     bool named_ = false;
-    bool regular_ = false;
     bool failed_ = false;
+    std::string target_;     // where a temporary file goes when whole
+    std::string temporary_;  // empty when the patch is written directly
 };

@@ -16,7 +16,7 @@ clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   "$top"/patch/{patch_format,patch_applier,original_reader,output_writer,failure_end}.cpp \
   "$top"/patch/host/{background_write,direct_copy,wide_decode}.cpp \
   -DMENDER_WINDOW_SIZE=65536 -DMENDER_OUTPUT_SIZE=524288 -DMENDER_PATCH_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false \
-  -ldivsufsort -pthread -o "$work/round_trip_fuzzer"
+  -pthread -o "$work/round_trip_fuzzer"
 
 # Seeds: a scripted pair with copies, jumps, data and escapes, and a raw one.
 mkdir -p "$work/corpus" "$work/crashes"

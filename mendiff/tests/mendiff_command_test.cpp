@@ -18,7 +18,10 @@ const std::string usage =
     "Usage: mendiff [options] <original file> <new file> <patch file>\n"
     "  -v               Summary: bytes copied, replaced and inserted, operations, patch size.\n"
     "  -n               No check line (the sizes and CRC-32s of both files) at the patch's start.\n"
-    "  -h               Help (this text).\n"
+    "  -m <MiB>         At most this much memory for the index of the original (default: its size);\n"
+    "                   less finds fewer copies anywhere in the original, never wrong ones.\n"
+    "  -h, --help       Help (this text).\n"
+    "  --version        The version of mendiff.\n"
     "Writes a patch with which mender makes the <new file> out of the <original file>:\n"
     "    mendiff data01.tar data02.tar data02.dif\n"
     "    mender data01.tar data02.dif data02.tar\n"
@@ -46,6 +49,11 @@ const FailureCase failureCases[] = {
     {"Help", {"-h", "orig.bin", "new.bin", "patch.pat"}, 2, usage},
     {"UnknownOption", {"-x", "orig.bin", "new.bin", "patch.pat"}, 2, "Unknown option -x.\n" + usage},
     {"TwoNames", {"orig.bin", "new.bin"}, 2, usage},
+    {"MemoryMissing", {"-m"}, 2, "Option -m needs a whole number of MiB.\n" + usage},
+    {"MemoryNotANumber", {"-m", "12k", "orig.bin", "new.bin", "patch.pat"}, 2,
+     "Option -m needs a whole number of MiB.\n" + usage},
+    {"MemoryNegative", {"-m", "-1", "orig.bin", "new.bin", "patch.pat"}, 2,
+     "Option -m needs a whole number of MiB.\n" + usage},
     {"FourNames", {"orig.bin", "new.bin", "patch.pat", "more"}, 2, usage},
     {"BothInputsStandard", {"-", "-", "patch.pat"}, 2, "Standard input can stand for one of the two inputs only.\n"},
     {"OriginalMissing", {"missing.bin", "new.bin", "patch.pat"}, 3,
@@ -116,6 +124,87 @@ TEST(MendiffFailure, PatchCutShortIsRemoved) {
     EXPECT_EQ(result.exitCode, 9);
     EXPECT_EQ(result.standardError, "Error writing patch file.\n");
     EXPECT_FALSE(folder.exists("patch.pat"));
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().filename().string().rfind(".patch.pat.", 0), 0u) << "a temporary file was left";
+}
+
+// The words users of command-line tools try first: their text on standard
+// output and code 0, with nothing opened; after "--" they are file names.
+struct InformationCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string standardOutput;
+};
+
+const InformationCase informationCases[] = {
+    {"Help", {"--help"}, usage},
+    {"HelpBeforeNames", {"-v", "--help", "orig.bin", "new.bin", "patch.pat"}, usage},
+    {"Version", {"--version"}, "mendiff (WHLDRV and MENDER) " PACKAGE_VERSION "\n"},
+};
+
+void PrintTo(const InformationCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MendiffInformation : public testing::TestWithParam<InformationCase> {};
+
+TEST_P(MendiffInformation, GoesToStandardOutputWithCodeZero) {
+    TemporaryFolder folder;
+    ProcessResult result = mendiff(folder, GetParam().args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardOutput, GetParam().standardOutput);
+    EXPECT_EQ(result.standardError, "");
+    EXPECT_FALSE(folder.exists("patch.pat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, MendiffInformation, testing::ValuesIn(informationCases),
+                         [](const testing::TestParamInfo<InformationCase>& info) { return std::string(info.param.name); });
+
+TEST(MendiffInformation, WordsAfterDoubleDashAreFileNames) {
+    TemporaryFolder folder;
+    writeFile(folder.file("--help"), "ABCDEFGHIJ");
+    writeFile(folder.file("--version"), "ABxyEFGHIJ");
+    ProcessResult made = mendiff(folder, {"--", "--help", "--version", "patch.pat"});
+    EXPECT_EQ(made.exitCode, 0) << made.standardError;
+    EXPECT_EQ(made.standardOutput, "");
+    EXPECT_TRUE(folder.exists("patch.pat"));
+}
+
+// A patch over an older file replaces it whole and keeps its permissions;
+// a name that is a link to a file writes the file and keeps the link.
+TEST(MendiffPatchFile, ReplacesAnOlderFileAndKeepsItsMode) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), "ABCDEFGHIJ");
+    writeFile(folder.file("new.bin"), "ABxyEFGHIJ");
+    writeFile(folder.file("patch.pat"), "an older and longer patch");
+    std::filesystem::permissions(folder.file("patch.pat"), std::filesystem::perms(0640));
+    ASSERT_EQ(mendiff(folder, {"-n", "orig.bin", "new.bin", "patch.pat"}).exitCode, 0);
+    EXPECT_EQ(folder.read("patch.pat"), "\xA7\xA6" "ABxy\xA7\xA3\x05");
+    EXPECT_EQ(std::filesystem::status(folder.file("patch.pat")).permissions(), std::filesystem::perms(0640));
+}
+
+TEST(MendiffPatchFile, WritesThroughALink) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), "ABCDEFGHIJ");
+    writeFile(folder.file("new.bin"), "ABxyEFGHIJ");
+    std::filesystem::create_directory(folder.file("patches"));
+    writeFile(folder.file("patches/real.pat"), "older");
+    std::filesystem::create_symlink("patches/real.pat", folder.file("patch.pat"));
+    ASSERT_EQ(mendiff(folder, {"-n", "orig.bin", "new.bin", "patch.pat"}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.file("patch.pat")));
+    EXPECT_EQ(folder.read("patches/real.pat"), "\xA7\xA6" "ABxy\xA7\xA3\x05");
+}
+
+TEST(MendiffPatchFile, AFailedWriteLeavesAnOlderPatchAsItWas) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), file_pairs::randomBytes(1, 1000));
+    writeFile(folder.file("new.bin"), file_pairs::randomBytes(2, 100000));
+    writeFile(folder.file("patch.pat"), "an older patch");
+    ProcessResult result = runProgram(
+        "/bin/sh", folder.path(), {"-c", std::string("ulimit -f 8 && exec ") + MENDIFF_PATH + " orig.bin new.bin patch.pat"},
+        "");
+    EXPECT_EQ(result.exitCode, 9);
+    EXPECT_EQ(folder.read("patch.pat"), "an older patch");
 }
 
 uint32_t crcOf(const std::string& bytes) {
@@ -161,6 +250,26 @@ TEST_P(MendiffRoundTrip, MenderGivesTheNewFileBack) {
 
 INSTANTIATE_TEST_SUITE_P(Pairs, MendiffRoundTrip, testing::ValuesIn(filePairs()),
                          [](const testing::TestParamInfo<FilePair>& info) { return std::string(info.param.name); });
+
+// With no memory for the index, or little, the patch finds fewer copies
+// but still gives the new file back.
+TEST(MendiffMemory, ALimitedIndexStillGivesTheNewFileBack) {
+    TemporaryFolder folder;
+    const std::string original = file_pairs::randomBytes(5, 3 << 20, 8);
+    std::vector<std::pair<size_t, size_t>> order;
+    for (size_t start = 0; start < original.size(); start += 100000)
+        order.insert(order.begin(), {start, std::min<size_t>(100000, original.size() - start)});
+    const std::string changed = file_pairs::edited(file_pairs::pieces(original, order), 6, 2000, 20, 8);
+    writeFile(folder.file("orig.bin"), original);
+    writeFile(folder.file("new.bin"), changed);
+    for (const char* limit : {"0", "1", "4096"}) {
+        ProcessResult made = mendiff(folder, {"-m", limit, "orig.bin", "new.bin", "patch.pat"});
+        ASSERT_EQ(made.exitCode, 0) << made.standardError;
+        ProcessResult applied = runProgram(MENDER_PATH, folder.path(), {"orig.bin", "patch.pat", "out.bin"}, "");
+        ASSERT_EQ(applied.exitCode, 0) << applied.standardError;
+        EXPECT_TRUE(folder.read("out.bin") == changed) << "-m " << limit;
+    }
+}
 
 TEST(MendiffStreams, PatchOnStandardOutputOriginalFromStandardInput) {
     TemporaryFolder folder;
