@@ -14,7 +14,7 @@ static_assert(backgroundSlots <= backgroundQueueLength, "every buffer handed ove
 void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* memory, int32_t size, bool backgroundAllowed) {
     writer.stream = stream;
     writer.memory = memory;
-    writer.slots = backgroundAllowed && startBackgroundWrites(stream) ? backgroundSlots : 1;
+    writer.slots = startBackgroundWrites(backgroundAllowed ? stream : nullptr) ? backgroundSlots : 1;
     writer.slot = 0;
     writer.buffer = memory;
     writer.capacity = size / writer.slots;
