@@ -35,12 +35,6 @@ bool writeHeldOutput(OutputWriter& writer);
 // As writeHeldOutput, and waits until every byte has reached the stream.
 bool settleOutput(OutputWriter& writer);
 
-// Counts `count` bytes that reached the stream by another way (a copy by the
-// system), with nothing held.
-inline void countOutputAround(OutputWriter& writer, int32_t count) {
-    writer.lineUp = (writer.lineUp + count % writer.capacity) % writer.capacity;
-}
-
 // Room for bytes up to the next boundary, where the buffer goes out.
 inline int32_t outputRoom(const OutputWriter& writer) {
     return writer.capacity - writer.lineUp - writer.held;

@@ -1,6 +1,5 @@
 #include "patch_applier.h"
 
-#include "direct_copy.h"
 #include "end_program.h"
 #include "exit_codes.h"
 #include "original_reader.h"
@@ -28,16 +27,13 @@ uint8_t originalWindow[windowSize];
 
 // A traced copy goes block by block through the copy buffer, as its lines
 // show; so does every copy where the build asks for it (MENDER_BLOCK_COPIES).
-// Other copies go in large pieces, or the system copies them when they are
-// long enough to pay for the call.
+// Other copies go in large pieces.
 const bool copiesInBlocksOnly = MENDER_BLOCK_COPIES;
-const int32_t directCopyMinimum = 16384;
 
 struct ApplyState {
     OriginalReader original;
     OutputWriter output;
     uint8_t* copyBuffer;
-    bool directCopies;    // the system may copy between the two files
     uint8_t mode;         // the last opcode read; ESC stands for none yet
     int32_t pendingSkip;  // original bytes replaced by MOD data, not yet skipped
     // Counted here rather than asked of the stream: a pipe has no position,
@@ -266,19 +262,6 @@ int32_t copyPieceFromWindow(ApplyState& state, int32_t copied, int32_t left, boo
 // The same bytes, and on a short original the same whole blocks, as the
 // copy block by block gives, in fewer and larger pieces.
 void copyInPieces(ApplyState& state, int32_t length) {
-    int32_t outputEnd;
-    if (state.directCopies && length >= directCopyMinimum &&
-        !__builtin_add_overflow(state.outputPosition, length, &outputEnd) &&
-        directCopyPays(state.original.position, state.outputPosition)) {
-        settleOutputOrFail(state);
-        if (fflush(state.output.stream) != 0)
-            failWith(exitOutputWriteFailed, "Error writing output file.\n");
-        const int32_t copied = copyDirectly(state.original.position, length, copyBufferSize);
-        moveOriginal(state.original, copied);
-        countOutputAround(state.output, copied);
-        state.outputPosition += copied;
-        length -= copied;
-    }
     // A copy longer than the window reads no further than its end, straight
     // into the output's buffers, which go out without the bytes being copied
     // again. Only a piece that the end of a buffer cuts from its block's end
@@ -360,7 +343,6 @@ void applyPatch(FILE* original, FILE* patch, FILE* output) {
     startOutputWriter(state.output, output, outputBuffer, outputSize,
                       !copiesInBlocksOnly && output != stdout && output != messageStream);
     state.copyBuffer = copyBuffer;
-    state.directCopies = !copiesInBlocksOnly && startDirectCopies(original, output);
     state.mode = ESC;
     state.pendingSkip = 0;
     state.outputPosition = 0;

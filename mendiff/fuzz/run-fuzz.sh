@@ -14,7 +14,7 @@ clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   "$here/round_trip_fuzzer.cpp" "$top/mendiff/tests/patch_maker.cpp" \
   "$top"/mendiff/{large_memory,match_search,operation_planner,original_index,patch_encoder}.cpp \
   "$top"/patch/{patch_format,patch_applier,original_reader,output_writer,failure_end}.cpp \
-  "$top"/patch/host/{background_write,direct_copy,wide_decode}.cpp \
+  "$top"/patch/host/{background_write,wide_decode}.cpp \
   -DMENDER_WINDOW_SIZE=65536 -DMENDER_OUTPUT_SIZE=524288 -DMENDER_PATCH_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false \
   -ldivsufsort -pthread -o "$work/round_trip_fuzzer"
 

@@ -14,7 +14,7 @@ clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -DMENDER_WINDOW_SIZE=65536 -DMENDER_OUTPUT_SIZE=524288 -DMENDER_PATCH_BUFFER_SIZE=65536 -DMENDER_BLOCK_COPIES=false \
   -I"$patch_dir" "$here/apply_patch_fuzzer.cpp" \
   "$patch_dir"/{patch_format,patch_applier,original_reader,output_writer,failure_end}.cpp \
-  "$patch_dir"/host/{background_write,direct_copy,wide_decode}.cpp \
+  "$patch_dir"/host/{background_write,wide_decode}.cpp \
   -pthread -o "$work/apply_patch_fuzzer"
 
 # Seeds: a few small originals with patches that use every item.
