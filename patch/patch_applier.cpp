@@ -5,7 +5,7 @@
 #include "exit_codes.h"
 #include "original_reader.h"
 #include "output_writer.h"
-#include "patch_format.h"
+#include "patch_reader.h"
 #include "trace_lines.h"
 
 int16_t verbosity = 0;
