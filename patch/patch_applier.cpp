@@ -162,16 +162,12 @@ void switchMode(ApplyState& state, uint8_t mode, const char* openingLine) {
         traceLine(state.output, originalPosition(state) - 1, state.output.position, openingLine);
 }
 
-void traceOperation(ApplyState& state, const char* name, int32_t length) {
-    if (verbosity >= 1)
-        traceOperation(state.output, originalPosition(state), name, length);
-}
-
 // Item 2, BKT, EQL or DEL with its length. Each folds the pending skip into
 // its repositioning; EQL only when there is one.
 void stepBack(ApplyState& state, int32_t length) {
     state.mode = BKT;
-    traceOperation(state, "BKT", length);
+    if (verbosity >= 1)
+        traceOperation(state.output, originalPosition(state), "BKT", length);
     int32_t delta;
     if (__builtin_sub_overflow(state.pendingSkip, length, &delta) || !moveOriginal(state.original, delta)) {
         failWith(exitPositionRefused, "Could not position on original file (seek back %ld - %ld).\n",
@@ -182,7 +178,8 @@ void stepBack(ApplyState& state, int32_t length) {
 
 void copyEqual(ApplyState& state, int32_t length) {
     state.mode = EQL;
-    traceOperation(state, "EQL", length);
+    if (verbosity >= 1)
+        traceOperation(state.output, originalPosition(state), "EQL", length);
     if (state.pendingSkip > 0) {
         if (!moveOriginal(state.original, state.pendingSkip)) {
             failWith(exitPositionRefused, "Could not position on original file (skip %ld).\n",
@@ -195,7 +192,8 @@ void copyEqual(ApplyState& state, int32_t length) {
 
 void deleteRange(ApplyState& state, int32_t length) {
     state.mode = DEL;
-    traceOperation(state, "DEL", length);
+    if (verbosity >= 1)
+        traceOperation(state.output, originalPosition(state), "DEL", length);
     int32_t delta;
     if (__builtin_add_overflow(length, state.pendingSkip, &delta) || !moveOriginal(state.original, delta)) {
         failWith(exitPositionRefused, "Could not position on original file (seek %ld + %ld).\n",
