@@ -36,7 +36,7 @@ make_patch_section() {
   : >"$work/make.tsv"
   : >"$work/sizes.tsv"
   for shape in "${shapes[@]}"; do
-    "$work/make_case" "$shape" "$megabytes" "$work/orig" "$work/patch" "$work/new"
+    "$make_case" "$shape" "$megabytes" "$work/orig" "$work/patch" "$work/new"
     made mendiff "$work/p.mendiff" "$mendiff" "$work/orig" "$work/new" "$work/p.mendiff"
     gives mendiff "$mender" "$work/orig" "$work/p.mendiff" "$work/out"
     made xdelta3 "$work/p.plain" xdelta3 -e -9 -S none -f -s "$work/orig" "$work/new" "$work/p.plain"

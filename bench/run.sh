@@ -6,20 +6,23 @@
 #   bench/run.sh [build folder] [original size in MiB]
 # Defaults: build, 256. BENCH_DIR chooses where the files of the shapes are
 # made (removed at the end), BENCH_OUT where the tables and charts go
-# (default: <build folder>/bench).
+# (default: <build folder>/bench), BENCH_SECTIONS which sections run (default:
+# "apply make").
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 megabytes=${2:-256}
 out_dir=${BENCH_OUT:-$build/bench}
 mender="$build/mender"
-[ -x "$mender" ] || { echo "no $mender: build first" >&2; exit 1; }
+make_case="$build/bench/make_case"
+for program in "$mender" "$make_case"; do
+  [ -x "$program" ] || { echo "no $program: build first" >&2; exit 1; }
+done
 "$here/../setup/install-packages.sh" "$here/../setup/bench-packages.txt"
 
 work=$(mktemp -d "${BENCH_DIR:-/var/tmp}/mender-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out_dir"
-g++ -O2 -std=c++17 -I"$here/../patch/tests" "$here/make_case.cpp" -o "$work/make_case"
 shapes=(sparse dense insert rearranged)
 
 # Runs a command three times (MEASURE_RUNS times if set); prints the best
@@ -78,7 +81,7 @@ finish() {
 apply_section() {
   : >"$work/apply.tsv"
   for shape in "${shapes[@]}"; do
-    "$work/make_case" "$shape" "$megabytes" "$work/orig" "$work/patch" "$work/new"
+    "$make_case" "$shape" "$megabytes" "$work/orig" "$work/patch" "$work/new"
     xdelta3 -e -f -q -B $((megabytes << 20)) -s "$work/orig" "$work/new" "$work/patch.vcdiff"
     zstd -q -f --long=30 --patch-from="$work/orig" "$work/new" -o "$work/patch.zst"
     printf '%-11s patches: mender %s, xdelta3 %s, zstd %s bytes\n' "$shape" "$(stat -c %s "$work/patch")" \
@@ -93,5 +96,10 @@ apply_section() {
 
 source "$here/make_patch.sh"
 
-apply_section
-make_patch_section
+for section in ${BENCH_SECTIONS:-apply make}; do
+  case $section in
+    apply) apply_section ;;
+    make) make_patch_section ;;
+    *) echo "no section $section (apply, make)" >&2; exit 2 ;;
+  esac
+done

@@ -16,17 +16,19 @@ set(DOS_CXX_FLAGS
   -std=c++17 -Wall -Wextra
 )
 
-# add_dos_sources(<target> SOURCES <files...> [INCLUDES <dirs...>])
+# add_dos_sources(<target> SOURCES <files...> [INCLUDES <dirs...>] [DEFINES <defs...>])
 # What a DOS program that names <target> among its LIBRARIES compiles with
 # its own sources, with its own flags: <files>, with <dirs> on the include
-# path. <target> is a host library whose sources are portable (list them
-# again, with the DOS-only ones), or an INTERFACE library for DOS-only code.
+# path and <defs> added to the program's DEFINES. <target> is a host library
+# whose sources are portable (list them again, with the DOS-only ones), or
+# an INTERFACE library for DOS-only code.
 function(add_dos_sources target)
-  cmake_parse_arguments(DOS "" "" "SOURCES;INCLUDES" ${ARGN})
+  cmake_parse_arguments(DOS "" "" "SOURCES;INCLUDES;DEFINES" ${ARGN})
   list(TRANSFORM DOS_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   list(TRANSFORM DOS_INCLUDES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   set_property(TARGET ${target} APPEND PROPERTY DOS_SOURCES ${DOS_SOURCES})
   set_property(TARGET ${target} APPEND PROPERTY DOS_INCLUDE_DIRECTORIES ${DOS_INCLUDES})
+  set_property(TARGET ${target} APPEND PROPERTY DOS_COMPILE_DEFINITIONS ${DOS_DEFINES})
 endfunction()
 
 # add_dos_program(<target> OUTPUT <NAME.COM> [LINKER_SCRIPT <file>]
@@ -82,9 +84,13 @@ function(_add_dos_program_rules target)
       message(FATAL_ERROR "${target}: ${library} has no DOS sources (add_dos_sources)")
     endif()
     get_target_property(library_includes ${library} DOS_INCLUDE_DIRECTORIES)
+    get_target_property(library_defines ${library} DOS_COMPILE_DEFINITIONS)
     list(APPEND sources ${library_sources})
     if(library_includes)
       list(APPEND includes ${library_includes})
+    endif()
+    if(library_defines)
+      list(APPEND DEFINES ${library_defines})
     endif()
     get_target_property(library_script ${library} DOS_LINKER_SCRIPT)
     if(NOT LINKER_SCRIPT AND library_script)
@@ -117,9 +123,9 @@ function(_add_dos_program_rules target)
   get_filename_component(name ${COM} NAME)
   add_custom_command(
     OUTPUT ${COM} ${ELF}
-    COMMAND ld -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${LINKER_SCRIPT}
+    COMMAND ${CMAKE_LINKER} -m elf_i386 -nostdlib --gc-sections --no-warn-rwx-segments -T ${LINKER_SCRIPT}
             -Map ${COM}.map -o ${ELF} ${objects}
-    COMMAND objcopy -O binary ${ELF} ${COM}
+    COMMAND ${CMAKE_OBJCOPY} -O binary ${ELF} ${COM}
     DEPENDS ${objects} ${LINKER_SCRIPT}
     COMMENT "DOS link ${name}"
     VERBATIM)

@@ -11,11 +11,12 @@ find_program(XDOTOOL_EXECUTABLE xdotool) # the mouse events on it
 find_program(NODE_EXECUTABLE NAMES node nodejs) # DOSBox-X, as WebAssembly
 find_program(NPM_EXECUTABLE npm)        # its npm package, into the build folder
 
-# missing_packages(<list> <line> <test> <left out> <program variable> <package> ...):
+# missing_packages(<list> <line> <test> <labels> <left out> <program variable> <package> ...):
 # <list> gets the packages whose program variable is unset; where there are
 # any, <line> gets the line that names them and what is left out, said now and
-# by the test <test>, which fails with it.
-function(missing_packages list line test leftOut)
+# by the test <test> (with the CTest labels of the tests left out), which
+# fails with it.
+function(missing_packages list line test labels leftOut)
   set(missing "")
   set(pairs ${ARGN})
   while(pairs)
@@ -30,14 +31,15 @@ function(missing_packages list line test leftOut)
     set(text "Missing Debian packages: ${names} (setup/install-packages.sh installs them); left out: ${leftOut}")
     message(NOTICE "${text}")
     add_test(NAME ${test} COMMAND sh -c "echo \"$0\" >&2; exit 1" "${text}")
+    set_tests_properties(${test} PROPERTIES LABELS "${labels}")
     set(${line} "${text}" PARENT_SCOPE)
   endif()
 endfunction()
 
-missing_packages(MISSING_PACKAGES MISSING_PACKAGES_LINE prerequisites
+missing_packages(MISSING_PACKAGES MISSING_PACKAGES_LINE prerequisites dosbox
   "the DOS test tools, the DOSBox tests and the demo"
   NASM_EXECUTABLE nasm DOSBOX_EXECUTABLE dosbox)
-missing_packages(MISSING_X_PACKAGES MISSING_X_PACKAGES_LINE prerequisites.mouse_events
+missing_packages(MISSING_X_PACKAGES MISSING_X_PACKAGES_LINE prerequisites.mouse_events "dosbox;xdisplay"
   "the DOSBox tests with real mouse events"
   XVFB_EXECUTABLE xvfb XDOTOOL_EXECUTABLE xdotool)
 missing_packages(MISSING_NODE_PACKAGES MISSING_NODE_PACKAGES_LINE prerequisites.node

@@ -1,15 +1,5 @@
 #include "patch_encoder.h"
 
-int lengthNumberSize(int32_t value) {
-    if (value >= 1 && value <= 252)
-        return 1;
-    if (value >= 253 && value <= 508)
-        return 2;
-    if (value >= 0 && value <= 65535)
-        return 3;
-    return 5;
-}
-
 void PatchEncoder::put(const Operation& operation) {
     switch (operation.opcode) {
     case MOD:
@@ -32,23 +22,8 @@ void PatchEncoder::opcode(PatchByte opcode) {
 }
 
 void PatchEncoder::lengthNumber(int32_t value) {
-    switch (lengthNumberSize(value)) {
-    case 1: bytes_.push_back(static_cast<uint8_t>(value - 1)); break;
-    case 2:
-        bytes_.push_back(0xFC);
-        bytes_.push_back(static_cast<uint8_t>(value - 253));
-        break;
-    case 3:
-        bytes_.push_back(0xFD);
-        bytes_.push_back(static_cast<uint8_t>(value >> 8));
-        bytes_.push_back(static_cast<uint8_t>(value));
-        break;
-    default:
-        bytes_.push_back(0xFE);
-        for (int shift = 24; shift >= 0; shift -= 8)
-            bytes_.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
-        break;
-    }
+    uint8_t bytes[longestLengthNumber];
+    bytes_.insert(bytes_.end(), bytes, bytes + writeLengthNumber(value, bytes));
 }
 
 void PatchEncoder::data(const uint8_t* bytes, int32_t length) {

@@ -10,15 +10,7 @@
 #include <vector>
 
 #include "operation.h"
-
-// Bytes that the shortest form of the length number `value` takes: 1 for 1
-// to 252, 2 for 253 to 508, 3 for 0 and 509 to 65535, 5 for all others.
-int lengthNumberSize(int32_t value);
-
-// True for the bytes that have a role directly after ESC (0xA2 to 0xA7).
-inline bool hasRoleAfterEscape(uint8_t byte) {
-    return byte >= BKT && byte <= ESC;
-}
+#include "patch_format.h"
 
 class PatchEncoder : public OperationSink {
 public:

@@ -7,7 +7,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
-// Prepares writes to `stream` in the background, with nothing under way;
+// Starts a run's writes to `stream` (null: none in this run) in the
+// background, as new whatever an earlier run left (a failure included);
 // false where they cannot be had (no threads, one processor) or do not pay
 // (anything but a regular file, whose writes are copies into memory rather
 // than waits for a device or a reader).

@@ -7,13 +7,18 @@
 // can link its own version that returns control to the harness instead.
 [[noreturn]] void endProgram(int exitCode);
 
-// Output that the applier holds in a buffer of its own must reach its stream
-// before the program ends: `writeHeld` (nothing, when null) runs after the
-// message when a failure ends it through failWith.
-void holdOutputUntilEnd(void (*writeHeld)());
+// Output that the applier holds in buffers of its own must reach its stream
+// before the program ends: `settleOutput` (nothing, when null) runs after the
+// message when a failure ends the program through failWith or
+// failOutputWrite.
+void settleOutputAtFailure(void (*settleOutput)());
 
 // Ends the program after a failure of applying, with the output written so
 // far in its stream. The message, a format of fprintf, goes to standard error
 // whatever stream carries the trace. A write of the output that went on in
 // the background and failed came first: that failure is the one reported.
 [[noreturn]] void failWith(int exitCode, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// The output took fewer bytes than it was given, or would pass the last
+// 32-bit position: "Error writing output file." and exit code 9.
+[[noreturn]] void failOutputWrite();

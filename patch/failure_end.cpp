@@ -7,29 +7,32 @@
 
 namespace {
 
-void (*heldOutputWriter)() = nullptr;
+void (*outputSettler)() = nullptr;
 
 [[noreturn]] void endAfterFailure(int exitCode) {
-    if (heldOutputWriter != nullptr) {
-        void (*writeHeld)() = heldOutputWriter;
+    if (outputSettler != nullptr) {
+        void (*settle)() = outputSettler;
         // A write that fails here ends in the same place, not in a loop.
-        heldOutputWriter = nullptr;
-        writeHeld();
+        outputSettler = nullptr;
+        settle();
     }
     endProgram(exitCode);
 }
 
 }  // namespace
 
-void holdOutputUntilEnd(void (*writeHeld)()) {
-    heldOutputWriter = writeHeld;
+void settleOutputAtFailure(void (*settleOutput)()) {
+    outputSettler = settleOutput;
+}
+
+void failOutputWrite() {
+    fputs("Error writing output file.\n", stderr);
+    endAfterFailure(exitOutputWriteFailed);
 }
 
 void failWith(int exitCode, const char* format, ...) {
-    if (!finishBackgroundWrites()) {
-        fputs("Error writing output file.\n", stderr);
-        endAfterFailure(exitOutputWriteFailed);
-    }
+    if (!finishBackgroundWrites())
+        failOutputWrite();
     va_list arguments;
     va_start(arguments, format);
     vfprintf(stderr, format, arguments);

@@ -157,9 +157,7 @@ int main(int argc, char* argv[]) {
     // A write that fails only when the last buffer goes out, or when the file
     // is closed, must still be reported. Standard output is left to the
     // end-of-program cleanup, as the messages may still use it.
-    if (fflush(output) != 0 || ferror(output))
-        failWith(exitOutputWriteFailed, "Error writing output file.\n");
-    if (output != stdout && fclose(output) != 0)
-        failWith(exitOutputWriteFailed, "Error writing output file.\n");
+    if (fflush(output) != 0 || ferror(output) || (output != stdout && fclose(output) != 0))
+        failOutputWrite();
     return exitPatched;
 }

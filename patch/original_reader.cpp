@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "file_size.h"
+
 void startOriginalReader(OriginalReader& reader, FILE* stream, uint8_t* window, int32_t capacity) {
     reader.stream = stream;
     // Asking for no move at all shows whether the stream can move.
@@ -12,22 +14,23 @@ void startOriginalReader(OriginalReader& reader, FILE* stream, uint8_t* window, 
     reader.windowLength = 0;
     reader.position = 0;
     reader.streamAt = 0;
-}
-
-bool readOverOriginal(OriginalReader& reader, int32_t target) {
-    if (target < reader.position || target - reader.position > readOverLimit)
-        return false;
-    while (reader.position < target) {
-        const int32_t held = holdOriginal(reader, 1, reader.capacity);
-        if (held == 0)
-            return false;
-        const int32_t step = target - reader.position;
-        takeOriginal(reader, held < step ? held : step);
-    }
-    return true;
+    const int64_t size = bytesToEnd(stream);
+    reader.end = size > INT32_MAX ? INT32_MAX : static_cast<int32_t>(size);
 }
 
 namespace {
+
+// Bytes in the window from the position on.
+int32_t windowAhead(const OriginalReader& reader) {
+    const int32_t windowEnd = reader.windowStart + reader.windowLength;
+    if (reader.position < reader.windowStart || reader.position > windowEnd)
+        return 0;
+    return windowEnd - reader.position;
+}
+
+const uint8_t* windowAtPosition(const OriginalReader& reader) {
+    return reader.window + (reader.position - reader.windowStart);
+}
 
 // Reads up to `count` bytes from `readFrom` on into `target`, moving the
 // stream there first; nothing is read from beyond the last 32-bit position.
@@ -46,43 +49,55 @@ int32_t readAt(OriginalReader& reader, int32_t readFrom, uint8_t* target, int32_
     return got;
 }
 
-}  // namespace
-
-int32_t readMoreOriginal(OriginalReader& reader, int32_t held, int32_t reach) {
-    // Keep what is held at the front, and read the rest behind it.
-    if (held > 0 && reader.position != reader.windowStart)
-        memmove(reader.window, heldOriginalBytes(reader), held);
+// Fills the window from the position on, keeping what it holds of those
+// bytes at its front; returns the bytes it then holds from the position.
+int32_t refillWindow(OriginalReader& reader) {
+    const int32_t kept = windowAhead(reader);
+    if (kept > 0 && reader.position != reader.windowStart)
+        memmove(reader.window, windowAtPosition(reader), kept);
     reader.windowStart = reader.position;
-    reader.windowLength = held;
-    int32_t room = reader.capacity - held;
-    if (room > reach - held)
-        room = reach - held;
-    reader.windowLength += readAt(reader, reader.position + held, reader.window + held, room);
+    reader.windowLength = kept;
+    reader.windowLength += readAt(reader, reader.position + kept, reader.window + kept, reader.capacity - kept);
     return reader.windowLength;
 }
 
-int32_t fetchOriginal(OriginalReader& reader, uint8_t* target, int32_t count) {
-    const int32_t held = heldOriginalCount(reader);
-    if (held >= count) {
-        memcpy(target, heldOriginalBytes(reader), count);
-        return count;
+}  // namespace
+
+bool readOverOriginal(OriginalReader& reader, int32_t target) {
+    if (target < reader.position || target - reader.position > readOverLimit)
+        return false;
+    while (reader.position < target) {
+        int32_t ahead = windowAhead(reader);
+        if (ahead == 0 && (ahead = refillWindow(reader)) == 0)
+            return false;
+        const int32_t step = target - reader.position;
+        reader.position += ahead < step ? ahead : step;
     }
-    if (held > 0)
-        memcpy(target, heldOriginalBytes(reader), held);
-    // The window keeps what it holds: those bytes are still the file's.
-    return held + readAt(reader, reader.position + held, target + held, count - held);
+    return true;
 }
 
 int32_t readOriginal(OriginalReader& reader, uint8_t* target, int32_t count) {
     int32_t done = 0;
     while (done < count) {
-        const int32_t held = holdOriginal(reader, 1, reader.capacity);
-        if (held == 0)
+        int32_t ahead = windowAhead(reader);
+        if (ahead == 0 && (ahead = refillWindow(reader)) == 0)
             break;
-        const int32_t step = count - done < held ? count - done : held;
-        memcpy(target + done, heldOriginalBytes(reader), step);
-        takeOriginal(reader, step);
+        const int32_t step = count - done < ahead ? count - done : ahead;
+        memcpy(target + done, windowAtPosition(reader), step);
+        reader.position += step;
         done += step;
     }
     return done;
+}
+
+int32_t readOriginalStraight(OriginalReader& reader, uint8_t* target, int32_t count) {
+    int32_t ahead = windowAhead(reader);
+    if (ahead > count)
+        ahead = count;
+    if (ahead > 0)
+        memcpy(target, windowAtPosition(reader), ahead);
+    // The window keeps what it holds: those bytes are still the file's.
+    const int32_t got = ahead + readAt(reader, reader.position + ahead, target + ahead, count - ahead);
+    reader.position += got;
+    return got;
 }

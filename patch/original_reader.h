@@ -1,7 +1,7 @@
 // The original file, read through a window of its own: hops that land in the
 // bytes already read cost no call, a run of hops costs at most one
-// repositioning of the stream, and block copies take their bytes straight
-// from the window.
+// repositioning of the stream, and short copies take their bytes from the
+// window. Long copies read past it, straight into their target.
 #pragma once
 
 #include <stdint.h>
@@ -18,21 +18,24 @@ struct OriginalReader {
     uint8_t* window;
     int32_t capacity;
     int32_t windowStart;   // position of window[0]
-    int32_t windowLength;  // bytes held
+    int32_t windowLength;  // bytes in the window
     int32_t position;      // where the next byte is taken
     int32_t streamAt;      // where the stream stands
+    int32_t end;           // where the original ends, where the platform can tell at the start; else -1
 };
 
 const int32_t readOverLimit = 1024;
 
 void startOriginalReader(OriginalReader& reader, FILE* stream, uint8_t* window, int32_t capacity);
 
+// Reads over the bytes up to `target`, for a stream that cannot be
+// repositioned; false when that is more than readOverLimit bytes, backwards,
+// or past the end.
+bool readOverOriginal(OriginalReader& reader, int32_t target);
+
 // Moves the position by `delta`; false when that is refused: a target before
 // the start or beyond 32 bits, or a hop that the stream cannot make. A target
 // past the end of the file is not refused.
-// A hop of a stream that cannot be repositioned, read over.
-bool readOverOriginal(OriginalReader& reader, int32_t target);
-
 inline bool moveOriginal(OriginalReader& reader, int32_t delta) {
     int32_t target;
     if (__builtin_add_overflow(reader.position, delta, &target) || target < 0)
@@ -46,45 +49,20 @@ inline bool moveOriginal(OriginalReader& reader, int32_t delta) {
     return true;
 }
 
-// Bytes held from the position on, without reading.
-inline int32_t heldOriginalCount(const OriginalReader& reader) {
-    const int32_t windowEnd = reader.windowStart + reader.windowLength;
-    if (reader.position < reader.windowStart || reader.position > windowEnd)
-        return 0;
-    return windowEnd - reader.position;
+// Bytes from the position to the end of the original, 0 past it; -1 where
+// the end is not known.
+inline int32_t originalBytesLeft(const OriginalReader& reader) {
+    if (reader.end < 0)
+        return -1;
+    return reader.position < reader.end ? reader.end - reader.position : 0;
 }
 
-// Reads what holdOriginal needs.
-int32_t readMoreOriginal(OriginalReader& reader, int32_t held, int32_t reach);
-
-// Makes at least `wanted` bytes (up to the capacity) held from the position
-// on, reading more where they are missing, but nothing beyond `reach` bytes
-// from the position (at least `wanted`): the end of a long copy is not read
-// past. Returns how many are held, fewer than `wanted` only where the
-// original ends (or fails).
-inline int32_t holdOriginal(OriginalReader& reader, int32_t wanted, int32_t reach) {
-    const int32_t held = heldOriginalCount(reader);
-    if (held >= wanted || held == reader.capacity)
-        return held;
-    return readMoreOriginal(reader, held, reach);
-}
-
-// The held bytes from the position on; at least as many as holdOriginal said.
-inline const uint8_t* heldOriginalBytes(const OriginalReader& reader) {
-    return reader.window + (reader.position - reader.windowStart);
-}
-
-// Takes `count` held bytes: the position moves past them.
-inline void takeOriginal(OriginalReader& reader, int32_t count) {
-    reader.position += count;
-}
-
-// Copies up to `count` bytes from the position on to `target`: those held,
-// and the rest read straight into `target`, past the window. Returns how
-// many came, fewer only where the original ends. The position stays; the
-// caller takes what it keeps.
-int32_t fetchOriginal(OriginalReader& reader, uint8_t* target, int32_t count);
-
-// Copies up to `count` bytes from the position on to `target` and moves past
-// them; returns how many came, fewer only where the original ends.
+// Copies up to `count` bytes from the position on to `target` through the
+// window, which reads as much as it holds where it must read: the copies and
+// hops that follow are likely to need those bytes. Moves past what came and
+// returns how many, fewer only where the original ends (or fails).
 int32_t readOriginal(OriginalReader& reader, uint8_t* target, int32_t count);
+
+// The same for a long copy: what the window holds from the position on, and
+// the rest read straight into `target`, no further than `count`.
+int32_t readOriginalStraight(OriginalReader& reader, uint8_t* target, int32_t count);

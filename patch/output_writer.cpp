@@ -14,12 +14,13 @@ static_assert(backgroundSlots <= backgroundQueueLength, "every buffer handed ove
 void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* memory, int32_t size, bool backgroundAllowed) {
     writer.stream = stream;
     writer.memory = memory;
-    writer.slots = backgroundAllowed && startBackgroundWrites(stream) ? backgroundSlots : 1;
+    writer.slots = startBackgroundWrites(backgroundAllowed ? stream : nullptr) ? backgroundSlots : 1;
     writer.slot = 0;
     writer.buffer = memory;
     writer.capacity = size / writer.slots;
-    writer.lineUp = 0;
+    writer.pastBoundary = 0;
     writer.held = 0;
+    writer.position = 0;
 }
 
 bool writeHeldOutput(OutputWriter& writer) {
@@ -27,7 +28,7 @@ bool writeHeldOutput(OutputWriter& writer) {
     writer.held = 0;
     if (count == 0)
         return true;
-    writer.lineUp = (writer.lineUp + count) % writer.capacity;
+    writer.pastBoundary = (writer.pastBoundary + count) % writer.capacity;
     if (writer.slots == 1)
         return static_cast<int32_t>(fwrite(writer.buffer, 1, count, writer.stream)) == count;
     writeInBackground(writer.buffer, count);

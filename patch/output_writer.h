@@ -18,8 +18,14 @@ struct OutputWriter {
     int32_t slot;
     uint8_t* buffer;  // the one being filled
     int32_t capacity;
-    int32_t lineUp;  // where buffer[0] lies after the last boundary
-    int32_t held;    // buffer[0..held) not handed to the stream yet
+    // Bytes of the new file from the last boundary to buffer[0]: not 0 after
+    // the held bytes went out before the buffer was full (for a trace line
+    // between them).
+    int32_t pastBoundary;
+    int32_t held;  // buffer[0..held) not handed to the stream yet
+    // Counted here rather than asked of the stream: a pipe has no position,
+    // and a count keeps every figure inside 32 bits.
+    int32_t position;  // bytes of the new file so far, the held ones included
 };
 
 // Gathers the output in `size` bytes of `memory`: one buffer, or, where the
@@ -35,15 +41,9 @@ bool writeHeldOutput(OutputWriter& writer);
 // As writeHeldOutput, and waits until every byte has reached the stream.
 bool settleOutput(OutputWriter& writer);
 
-// Counts `count` bytes that reached the stream by another way (a copy by the
-// system), with nothing held.
-inline void countOutputAround(OutputWriter& writer, int32_t count) {
-    writer.lineUp = (writer.lineUp + count % writer.capacity) % writer.capacity;
-}
-
 // Room for bytes up to the next boundary, where the buffer goes out.
 inline int32_t outputRoom(const OutputWriter& writer) {
-    return writer.capacity - writer.lineUp - writer.held;
+    return writer.capacity - writer.pastBoundary - writer.held;
 }
 
 // Where the next bytes go; `count` of them, at most outputRoom, are then
@@ -54,6 +54,7 @@ inline uint8_t* outputTarget(OutputWriter& writer) {
 
 inline void keepOutput(OutputWriter& writer, int32_t count) {
     writer.held += count;
+    writer.position += count;
 }
 
 // Writes a block that reaches the next boundary: the buffer goes out there.

@@ -76,13 +76,6 @@ TEST_P(EncoderTest, WritesTheBytes) {
 INSTANTIATE_TEST_SUITE_P(Table, EncoderTest, testing::ValuesIn(encoderCases),
                          [](const testing::TestParamInfo<EncoderCase>& info) { return std::string(info.param.name); });
 
-TEST(LengthNumberSize, MatchesTheWrittenForm) {
-    for (int32_t value : {INT32_MIN, -1, 0, 1, 252, 253, 508, 509, 65535, 65536, INT32_MAX}) {
-        std::string bytes = encoded({op(EQL, value)});
-        EXPECT_EQ(lengthNumberSize(value), static_cast<int>(bytes.size()) - 2) << value;
-    }
-}
-
 // What a list of operations describes, straight from their meaning.
 std::string described(const std::string& original, const std::vector<Operation>& operations) {
     std::string output;

@@ -3,16 +3,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "end_program.h"
+#include "apply_in_process.h"
 #include "match_search.h"
-#include "patch_applier.h"
 #include "patch_encoder.h"
 
 namespace {
-
-struct ProgramEnd {
-    int exitCode;
-};
 
 // Reads a string as a stream; fmemopen refuses an empty buffer.
 FILE* readStream(const std::string& bytes) {
@@ -20,12 +15,6 @@ FILE* readStream(const std::string& bytes) {
 }
 
 }  // namespace
-
-// The applier ends the program on a failure; here the end goes back to the
-// caller with its code.
-void endProgram(int exitCode) {
-    throw ProgramEnd{exitCode};
-}
 
 PaddedBytes::PaddedBytes(const std::string& bytes) : storage_(bytes.begin(), bytes.end()) {
     storage_.resize(bytes.size() + 8);
@@ -52,14 +41,7 @@ Applied applyPatchTo(const std::string& original, const std::string& patch) {
     FILE* outputStream = open_memstream(&output, &outputSize);
     if (originalStream == nullptr || patchStream == nullptr || outputStream == nullptr)
         abort();
-    verbosity = 0;
-    messageStream = stderr;
-    Applied applied{0, ""};
-    try {
-        applyPatch(originalStream, patchStream, outputStream);
-    } catch (const ProgramEnd& end) {
-        applied.exitCode = end.exitCode;
-    }
+    Applied applied{applyInProcess(originalStream, patchStream, outputStream, 0, stderr), ""};
     fclose(originalStream);
     fclose(patchStream);
     fclose(outputStream);

@@ -3,9 +3,10 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
+#include "patch_format.h"
+
 namespace {
 
-const uint8_t escape = 0xA7;
 const int32_t step = 64;
 
 // For each pattern of dropped bytes in a group of eight: where the kept ones
@@ -34,7 +35,7 @@ __attribute__((target("ssse3"))) uint64_t escapeMask(const uint8_t* bytes) {
     uint64_t mask = 0;
     for (int32_t i = 0; i < step; i += 16) {
         const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i isEscape = _mm_cmpeq_epi8(lane, _mm_set1_epi8(static_cast<char>(escape)));
+        const __m128i isEscape = _mm_cmpeq_epi8(lane, _mm_set1_epi8(static_cast<char>(ESC)));
         mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(isEscape))) << i;
     }
     return mask;
@@ -45,7 +46,7 @@ __attribute__((target("ssse3"))) uint64_t opcodeMask(const uint8_t* bytes) {
     uint64_t mask = 0;
     for (int32_t i = 0; i < step; i += 16) {
         const __m128i lane = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-        const __m128i fromFirst = _mm_sub_epi8(lane, _mm_set1_epi8(static_cast<char>(0xA2)));
+        const __m128i fromFirst = _mm_sub_epi8(lane, _mm_set1_epi8(static_cast<char>(BKT)));
         const __m128i isOpcode = _mm_cmpeq_epi8(_mm_min_epu8(fromFirst, _mm_set1_epi8(4)), fromFirst);
         mask |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(isOpcode))) << i;
     }
@@ -125,7 +126,7 @@ __attribute__((target("ssse3"))) DecodedSpan decodeShuffled(const uint8_t* from,
     // The decoder after this one starts at an item, or at the plain second
     // byte of a lone escape, which stands for itself either way: the second
     // escape of a pair cut by the step's end is taken here.
-    if (escapedFirst && *read == escape)
+    if (escapedFirst && *read == ESC)
         ++read;
     return DecodedSpan{static_cast<int32_t>(read - from), static_cast<int32_t>(write - target)};
 }

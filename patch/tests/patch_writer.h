@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "patch_format.h"
+
 class PatchWriter {
 public:
     // `lonePairs`: write 0xA7 followed by a byte without a role as the two
@@ -42,30 +44,12 @@ public:
         data(bytes);
     }
 
-    // Writes the length number in its shortest form, or, with `wide`, in the
-    // four-byte form.
-    static void writeLength(std::ostream& out, int32_t value, bool wide = false) {
-        if (!wide && value >= 1 && value <= 252) {
-            out.put(static_cast<char>(value - 1));
-        } else if (!wide && value >= 253 && value <= 508) {
-            out.put(static_cast<char>(0xFC));
-            out.put(static_cast<char>(value - 253));
-        } else if (!wide && value >= 0 && value <= 65535) {
-            out.put(static_cast<char>(0xFD));
-            out.put(static_cast<char>(value >> 8));
-            out.put(static_cast<char>(value));
-        } else {
-            uint32_t bits = static_cast<uint32_t>(value);
-            out.put(static_cast<char>(0xFE));
-            for (int shift = 24; shift >= 0; shift -= 8) out.put(static_cast<char>(bits >> shift));
-        }
-    }
-
 private:
     void operation(uint8_t opcode, int32_t length) {
         patch_.put(static_cast<char>(0xA7));
         patch_.put(static_cast<char>(opcode));
-        writeLength(patch_, length);
+        uint8_t bytes[longestLengthNumber];
+        patch_.write(reinterpret_cast<const char*>(bytes), writeLengthNumber(length, bytes));
         mode_ = opcode;
     }
     void modeSwitch(uint8_t opcode) {
@@ -74,7 +58,6 @@ private:
         patch_.put(static_cast<char>(opcode));
         mode_ = opcode;
     }
-    static bool hasRoleAfterEscape(uint8_t byte) { return byte >= 0xA2 && byte <= 0xA7; }
     void data(std::string_view bytes) {
         expected_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         for (size_t i = 0; i < bytes.size(); ++i) {

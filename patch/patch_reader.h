@@ -1,18 +1,11 @@
-// The byte syntax of a patch: data bytes, escaped opcodes and length numbers.
+// Reads a patch (format/PATCH_FORMAT.md): bytes, data items and length
+// numbers, for the applier, which reads the items themselves.
 #pragma once
 
 #include <stdint.h>
 #include <stdio.h>
 
-// Bytes with a role; 0xA2 to 0xA6 have it only directly after ESC.
-enum PatchByte : uint8_t {
-    BKT = 0xA2,  // move the original position back by a length
-    EQL = 0xA3,  // copy a length of the original
-    DEL = 0xA4,  // skip a length of the original
-    INS = 0xA5,  // data bytes are inserted
-    MOD = 0xA6,  // data bytes replace original bytes
-    ESC = 0xA7,  // opens an opcode; ESC ESC is the data byte 0xA7
-};
+#include "patch_format.h"
 
 // The patch, read once from start to end in blocks, so that a byte costs no
 // call into the stream layer and a run of data bytes can be decoded in one

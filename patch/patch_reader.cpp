@@ -1,4 +1,4 @@
-#include "patch_format.h"
+#include "patch_reader.h"
 
 #include "end_program.h"
 #include "exit_codes.h"
@@ -76,16 +76,16 @@ void failCutShort() {
 
 int32_t readLengthNumber(PatchReader& reader) {
     // The end of the patch reads as -1 and so gives the length 0.
-    int16_t first = readPatchByte(reader);
-    if (first <= 251)
+    const int16_t first = readPatchByte(reader);
+    if (first <= lengthInOneByte)
         return first + 1;
-    if (first == 252)
+    if (first == lengthAbove252)
         return 253 + readItemByte(reader);
-    if (first == 253) {
-        int32_t high = readItemByte(reader);
+    if (first == lengthIn16Bits) {
+        const int32_t high = readItemByte(reader);
         return high * 256 + readItemByte(reader);
     }
-    if (first == 254) {
+    if (first == lengthIn32Bits) {
         uint32_t value = 0;
         for (int16_t i = 0; i < 4; ++i)
             value = (value << 8) | readItemByte(reader);
