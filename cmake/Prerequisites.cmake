@@ -42,7 +42,7 @@ missing_packages(MISSING_PACKAGES MISSING_PACKAGES_LINE prerequisites dosbox
 missing_packages(MISSING_X_PACKAGES MISSING_X_PACKAGES_LINE prerequisites.mouse_events "dosbox;xdisplay"
   "the DOSBox tests with real mouse events"
   XVFB_EXECUTABLE xvfb XDOTOOL_EXECUTABLE xdotool)
-missing_packages(MISSING_NODE_PACKAGES MISSING_NODE_PACKAGES_LINE prerequisites.node
+missing_packages(MISSING_NODE_PACKAGES MISSING_NODE_PACKAGES_LINE prerequisites.node node
   "the DOSBox-X tests and the DOSBox-X demo"
   NODE_EXECUTABLE nodejs NPM_EXECUTABLE npm)
 
