@@ -156,12 +156,15 @@ for one in "$@"; do
 done
 ready=()
 left_out=()
-kinds=()
+listed=()
+declare -A current
 fields=()
 flush() {
   [ ${#fields[@]} -eq 0 ] && return
   local name=${fields[0]} kind=${fields[1]} member=${fields[2]}
   fields=()
+  listed+=("$name $kind")
+  if [ "$member" != "*" ]; then current[$name]=$(printf '%s\n' "$name" "$kind" "$member" "$old_path" "$old_sum" "$new_path" "$new_sum"); fi
   wanted "$name" || return 0
   if [ "$member" = "*" ]; then
     [ ${#ready[@]} -gt 0 ] || { echo "real pairs: $name: no pair before it is ready" >&2; return 0; }
@@ -172,7 +175,6 @@ flush() {
     make_pair "$name" "$kind" "$member" "$old_path" "$old_sum" "$new_path" "$new_sum" || { left_out+=("$name"); return 0; }
     ready+=("$name")
   fi
-  kinds+=("$name $kind")
 }
 
 while read -r word a b c; do
@@ -186,8 +188,15 @@ while read -r word a b c; do
 done <"$list"
 flush
 
-for entry in "${kinds[@]}"; do
+# Every pair of the list that is in the cache and made from the list's
+# current lines, whether this run made it or an earlier one.
+count=0
+for entry in "${listed[@]}"; do
   read -r name kind <<<"$entry"
-  printf '%s\t%s\t%s\t%s\n' "$name" "$kind" "$(stat -c %s "$cache/pairs/$name/old")" "$(stat -c %s "$cache/pairs/$name/new")"
+  folder="$cache/pairs/$name"
+  [ -f "$folder/stamp" ] && [ -f "$folder/old" ] && [ -f "$folder/new" ] || continue
+  [ -z "${current[$name]:-}" ] || [ "$(cat "$folder/stamp")" = "${current[$name]}" ] || continue
+  printf '%s\t%s\t%s\t%s\n' "$name" "$kind" "$(stat -c %s "$folder/old")" "$(stat -c %s "$folder/new")"
+  count=$((count + 1))
 done >"$cache/pairs.tsv"
-echo "real pairs: ${#kinds[@]} ready in $cache/pairs (listed in $cache/pairs.tsv)" >&2
+echo "real pairs: $count ready in $cache/pairs (listed in $cache/pairs.tsv)" >&2
