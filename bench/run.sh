@@ -6,10 +6,13 @@
 #   bench/run.sh [build folder] [original size in MiB]
 # Defaults: build, 256. BENCH_DIR chooses where the files of the shapes are
 # made (removed at the end), BENCH_OUT where the tables and charts go
-# (default: <build folder>/bench).
+# (default: <build folder>/bench). The section on real pairs
+# (bench/real_pairs.sh) runs last; BENCH_REAL=0 leaves it out, BENCH_REAL=only
+# runs it alone.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
+[ "${BENCH_REAL:-1}" = only ] && exec "$here/real_pairs.sh" "$build"
 megabytes=${2:-256}
 out_dir=${BENCH_OUT:-$build/bench}
 mender="$build/mender"
@@ -95,3 +98,4 @@ source "$here/make_patch.sh"
 
 apply_section
 make_patch_section
+[ "${BENCH_REAL:-1}" = 0 ] || "$here/real_pairs.sh" "$build"
