@@ -7,10 +7,12 @@
 # Defaults: build, 256. BENCH_DIR chooses where the files of the shapes are
 # made (removed at the end), BENCH_OUT where the tables and charts go
 # (default: <build folder>/bench), BENCH_SECTIONS which sections run (default:
-# "apply make").
+# "apply make real"; "real" is bench/real_pairs.sh, the patch tools on pairs of
+# real releases).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
+[ "${BENCH_SECTIONS:-}" = real ] && exec "$here/real_pairs.sh" "$build"
 megabytes=${2:-256}
 out_dir=${BENCH_OUT:-$build/bench}
 mender="$build/mender"
@@ -96,10 +98,11 @@ apply_section() {
 
 source "$here/make_patch.sh"
 
-for section in ${BENCH_SECTIONS:-apply make}; do
+for section in ${BENCH_SECTIONS:-apply make real}; do
   case $section in
     apply) apply_section ;;
     make) make_patch_section ;;
-    *) echo "no section $section (apply, make)" >&2; exit 2 ;;
+    real) "$here/real_pairs.sh" "$build" ;;
+    *) echo "no section $section (apply, make, real)" >&2; exit 2 ;;
   esac
 done
