@@ -31,6 +31,16 @@ void copyToFar(FarPointer target, const void* source, uint16_t count) {
         : "memory");
 }
 
+uint8_t readPort(uint16_t port) {
+    uint8_t value;
+    asm volatile("inb %w1, %b0" : "=a"(value) : "Nd"(port));
+    return value;
+}
+
+void writePort(uint16_t port, uint8_t value) {
+    asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
+}
+
 uint16_t pspSegment() {
     Registers regs = {};
     regs.ax = 0x6200;
