@@ -119,7 +119,7 @@ public:
     // `keystroke`: the scan code in the high byte, the character in the low.
     void type(uint16_t keystroke) { waiting_.push_back(keystroke); }
     void typeText(const std::string& characters);
-    size_t waiting() const { return waiting_.size(); }
+    size_t waiting() const { return waiting_.size() - next_; }
     void serve(Registers& regs);
 
 private:
