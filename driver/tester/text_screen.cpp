@@ -1,13 +1,26 @@
 #include "text_screen.h"
 
+// The screen is composed anew for every call, 35 times a second, on
+// machines as slow as a 386: cell by cell through a pointer.
+
 void fillCells(TextScreen& screen, uint8_t row, uint8_t column, uint8_t count, char character, uint8_t attribute) {
-    for (; count > 0 && column < screenColumns && row < screenRows; --count, ++column)
-        screen.cells[row * screenColumns + column] = uint16_t(attribute << 8 | uint8_t(character));
+    if (row >= screenRows || column >= screenColumns)
+        return;
+    if (count > screenColumns - column)
+        count = uint8_t(screenColumns - column);
+    uint16_t* cell = screen.cells + row * screenColumns + column;
+    const uint16_t value = uint16_t(attribute << 8 | uint8_t(character));
+    for (; count > 0; --count)
+        *cell++ = value;
 }
 
 uint8_t putText(TextScreen& screen, uint8_t row, uint8_t column, const char* text, uint8_t attribute) {
-    for (; *text != '\0'; ++text, ++column)
-        fillCells(screen, row, column, 1, *text, attribute);
+    if (row >= screenRows)
+        return column;
+    uint16_t* cell = screen.cells + row * screenColumns + column;
+    const uint16_t high = uint16_t(attribute << 8);
+    for (; *text != '\0' && column < screenColumns; ++text, ++column)
+        *cell++ = uint16_t(high | uint8_t(*text));
     return column;
 }
 
