@@ -34,12 +34,12 @@ uint8_t chooseCopy(const TesterOptions& options, LoadedCopy copies[driverVectorC
     if (options.blockAddress != 0) {
         count = findLoadedCopyAt(options.blockAddress, copies[0]);
         if (count == 0)
-            fprintf(stderr, "No WHLDRV loaded at memory block %ld: start WHLDRV, then WHLTEST with the number it prints\n",
+            fprintf(stderr, "No WHLDRV loaded at memory block %ld: start WHLDRV, then use its number\n",
                     static_cast<long>(options.blockAddress));
     } else {
         count = findLoadedCopies(copies);
         if (count == 0)
-            fputs("No WHLDRV loaded on the vectors 0x60 to 0x67: start WHLDRV first, then WHLTEST\n", stderr);
+            fputs("No WHLDRV loaded (vectors 0x60-0x67): start WHLDRV first\n", stderr);
     }
     return count != 0;
 }

@@ -144,7 +144,7 @@ TEST_F(Headless, SeveralCopies) {
 
 TEST_F(Headless, RefusalsCallNothing) {
     const std::string first = address(file("I1.OUT")), second = address(file("I2.OUT"));
-    const char* const noneLoaded = "No WHLDRV loaded on the vectors 0x60 to 0x67: start WHLDRV first, then WHLTEST\r\n";
+    const char* const noneLoaded = "No WHLDRV loaded (vectors 0x60-0x67): start WHLDRV first\r\n";
     struct Case {
         const char* tag;
         std::string error;
@@ -152,10 +152,10 @@ TEST_F(Headless, RefusalsCallNothing) {
     const Case cases[] = {
         {"NONE", noneLoaded},
         {"STALE", "No WHLDRV loaded at memory block " + second +
-                      ": start WHLDRV, then WHLTEST with the number it prints\r\n"},
+                      ": start WHLDRV, then use its number\r\n"},
         {"FOREIGN", noneLoaded},
         {"FOREIGNN", "No WHLDRV loaded at memory block " + first +
-                         ": start WHLDRV, then WHLTEST with the number it prints\r\n"},
+                         ": start WHLDRV, then use its number\r\n"},
     };
     for (const Case& c : cases) {
         const RunStreams run = streams(c.tag);

@@ -11,12 +11,12 @@
 
 namespace {
 
-const char noneLoaded[] = "No WHLDRV loaded on the vectors 0x60 to 0x67: start WHLDRV first, then WHLTEST\n";
+const char noneLoaded[] = "No WHLDRV loaded (vectors 0x60-0x67): start WHLDRV first\n";
 const int32_t standInAddress = 0x3A5C7;
 
 std::string noneAt(int32_t address) {
     return "No WHLDRV loaded at memory block " + std::to_string(address) +
-           ": start WHLDRV, then WHLTEST with the number it prints\n";
+           ": start WHLDRV, then use its number\n";
 }
 
 uint32_t linearOf(FarPointer address) {

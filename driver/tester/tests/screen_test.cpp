@@ -11,6 +11,7 @@
 
 #include "setting_keys.h"
 #include "test_screen.h"
+#include "temporary_folder.h"
 #include "tester_run.h"
 
 namespace {
@@ -274,6 +275,54 @@ TEST(TestScreen, PalettesLightWhatTheyShow) {
     for (uint8_t attribute : {plainPalette.title, plainPalette.label, plainPalette.value, plainPalette.bar,
                               plainPalette.lit, plainPalette.glow, plainPalette.hint, plainPalette.command})
         EXPECT_TRUE(attribute == 0x07 || attribute == 0x0F || attribute == 0x70) << int(attribute);
+}
+
+// The screen that the player's guide shows, composed from the state it
+// describes: Heretic with the wheel for flight, the left and middle buttons
+// held, the mouse moving right and a little up.
+TEST(TestScreen, TheGuideShowsItAsItIs) {
+    DriverOptions flight;
+    flight.flightWheel = 1;
+    ControlBlock block = installedBlock(flight);
+    block.initialised = 1;
+    block.weaponIndex = 1;
+    HereticTicCommand& command = block.ticCommand.heretic;
+    command.hereticHorizontal = -80;
+    command.hereticLook = 12;
+    command.hereticHoldRamp = -1536;
+    command.hereticButtons = leftButtonBit;
+    SessionCounts counts = {};
+    counts.presses[0] = 3;
+    counts.presses[1] = 7;
+    counts.presses[2] = 1;
+    counts.wheelUp = 4;
+    counts.wheelDown = 2;
+    counts.bursts = 2;
+    counts.lastBurstPresses = 3;
+    counts.motionSeen = 1;
+    counts.buttonsSeen = 1;
+    const DriverOptions settings = settingsOf(block);
+    const ScreenFacts facts = {{0x60, 20940}, nullptr, 0, 1234, &counts, &settings};
+    SignalGlow glow = {};
+    TextScreen screen;
+    composeTestScreen(block, facts, plainPalette, glow, screen);
+    std::vector<std::string> composed;
+    for (uint8_t row = 0; row < screenRows; ++row) {
+        char text[screenColumns + 1];
+        rowText(screen, row, text);
+        composed.push_back(text);
+    }
+
+    std::string guide;
+    ASSERT_TRUE(readFile(PLAYERS_GUIDE, guide)) << PLAYERS_GUIDE;
+    // The screen stands between two rules of dashes in the section.
+    const std::string rule(79, '-');
+    const size_t section = guide.find("TRYING AND TUNING THE DRIVER\n");
+    const size_t first = guide.find("\n" + rule + "\n", section);
+    const size_t last = guide.find("\n" + rule + "\n", first + 1);
+    ASSERT_TRUE(section != std::string::npos && first != std::string::npos && last != std::string::npos);
+    const std::vector<std::string> shown = linesOf(guide.substr(first + rule.size() + 2, last - first - rule.size() - 1));
+    EXPECT_EQ(shown, composed);
 }
 
 }  // namespace
