@@ -7,9 +7,8 @@
 #   demo/show-whltest.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
+source "$(dirname "$0")/dosbox.sh"
 tools="$build/driver/dostests/tools"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 cp "$build/dos/WHLDRV.COM" "$build/dos/WHLTEST.COM" "$build/dos/RUN.COM" "$tools"/*.COM "$work/"
 cat > "$work/SESSION.MS" <<'SCRIPT'
@@ -35,28 +34,7 @@ RUN.COM TEST.TXT TEST.ERR KEYS.TXT TEST.RC WHLTEST.COM /N:70 /S:SCREEN.TXT
 GAMESIM.COM INSTALL.TXT 3 TICS.REC > GAME.TXT
 RUN.COM REMOVE.TXT REMOVE.ERR - REMOVE.RC Z:\COMMAND.COM /C KILLTSR.BAT
 BATCH
-cat > "$work/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[dosbox]
-memsize=16
-[cpu]
-core=normal
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$work"
-c:
-call DEMO.BAT
-exit
-CONF
-(cd "$work" && HOME="$work" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout 60 dosbox -conf dosbox.conf -exit > dosbox.log 2>&1)
-
-show() { tr -d '\r' < "$work/$1"; }
+run_demo_batch "$work"
 echo "== WHLTEST in DOSBox: the test screen of a loaded WHLDRV"
 echo "C:\\> WHLDRV -f -k"
 show INSTALL.TXT

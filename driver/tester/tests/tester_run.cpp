@@ -23,16 +23,6 @@ uint32_t clocksPerCall = 0;
 uint16_t stalledCall = 0;
 uint32_t stallClocks = 0;
 
-void feedMouse(const MouseInput& in) {
-    SimulatedMouse& mouse = machine().mouse;
-    mouse.press(leftButton, in.left);
-    mouse.press(rightButton, in.right);
-    mouse.press(middleButton, in.middle);
-    mouse.hold(in.held);
-    mouse.turnWheel(in.wheel);
-    mouse.move(in.dx, in.dy);
-}
-
 void readWords(uint32_t linear, uint16_t* words, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i)
         words[i] = uint16_t(machine().readByte(linear + 2 * i) | machine().readByte(linear + 2 * i + 1) << 8);
