@@ -6,7 +6,7 @@
 
 uint8_t KeySource::next() {
     if (fromFile_) {
-        const int key = fgetc(stdin);
+        const int16_t key = int16_t(fgetc(stdin));
         if (key != EOF)
             return uint8_t(key);
         fromFile_ = 0;
