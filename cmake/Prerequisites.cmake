@@ -1,12 +1,15 @@
 # Programs from Debian packages that only some parts of the build need. A
 # missing one leaves those parts out and is named in one line: at configure
 # time, and again by the demo target and the test "prerequisites" (for xvfb
-# and xdotool "prerequisites.mouse_events"), which fail with that line
-# instead of running without them.
+# and xdotool "prerequisites.mouse_events", for nodejs and npm
+# "prerequisites.node"), which fail with that line instead of running
+# without them.
 find_program(NASM_EXECUTABLE nasm)      # the DOS test tools
 find_program(DOSBOX_EXECUTABLE dosbox)  # the DOS machine of the tests and the demo
 find_program(XVFB_EXECUTABLE Xvfb)      # an X display for the tests with real mouse events
 find_program(XDOTOOL_EXECUTABLE xdotool) # the mouse events on it
+find_program(NODE_EXECUTABLE NAMES node nodejs) # DOSBox-X, as WebAssembly
+find_program(NPM_EXECUTABLE npm)        # its npm package, into the build folder
 
 # missing_packages(<list> <line> <test> <left out> <program variable> <package> ...):
 # <list> gets the packages whose program variable is unset; where there are
@@ -37,10 +40,14 @@ missing_packages(MISSING_PACKAGES MISSING_PACKAGES_LINE prerequisites
 missing_packages(MISSING_X_PACKAGES MISSING_X_PACKAGES_LINE prerequisites.mouse_events
   "the DOSBox tests with real mouse events"
   XVFB_EXECUTABLE xvfb XDOTOOL_EXECUTABLE xdotool)
+missing_packages(MISSING_NODE_PACKAGES MISSING_NODE_PACKAGES_LINE prerequisites.node
+  "the DOSBox-X tests and the DOSBox-X demo"
+  NODE_EXECUTABLE nodejs NPM_EXECUTABLE npm)
 
-# add_missing_packages_target(<name>): a target that fails with the line.
-function(add_missing_packages_target name)
+# add_missing_packages_target(<name> <line>): a target that fails with the
+# line.
+function(add_missing_packages_target name line)
   add_custom_target(${name}
-    COMMAND sh -c "echo \"$0\" >&2; exit 1" "${MISSING_PACKAGES_LINE}"
+    COMMAND sh -c "echo \"$0\" >&2; exit 1" "${line}"
     VERBATIM)
 endfunction()

@@ -3,15 +3,17 @@
 
     resident_figures.py IMAGE.COM.elf
 
-- resident bytes: from the PSP's first byte to the control block's last;
+- resident bytes: from the PSP's first byte to the control block's last,
+  with the resident code's own data (.residentdata) between code and block;
 - the caller's stack one call of the driver's vector uses: the INT frame and
   everything the entry and the code it calls push, worked out from the
   disassembly over the call graph (what the mouse driver or DOS itself uses
   comes on top).
 
-It fails when resident code calls, jumps or refers to memory above the
-control block (which goes back to DOS), or when an instruction's effect on
-the stack cannot be worked out.
+It fails when resident code calls or jumps outside the resident code, refers
+to memory in the image other than the resident data and the control block
+(what lies above the block goes back to DOS; code and PSP are no data), or
+when an instruction's effect on the stack cannot be worked out.
 """
 import re
 import subprocess
@@ -27,6 +29,7 @@ for line in subprocess.run(["nm", elf], capture_output=True, text=True, check=Tr
         symbols[parts[2]] = int(parts[0], 16)
 start, end = symbols["__resident_code_start"], symbols["__resident_code_end"]
 resident_bytes = symbols["__resident_bytes"]
+data_start, data_end = symbols["__resident_data_start"], symbols["__resident_data_end"]
 block_end = symbols["__control_block_end"]
 block = block_end - symbols["__control_block_start"]
 
@@ -100,10 +103,12 @@ def stack_of(name, stack=()):
     peak, via = depth, None
     for address, mnemonic, operands in functions[name]:
         if not mnemonic.startswith(("j", "call", "lcall")):
+            # Small numbers are displacements within a record; from 100h on
+            # an address in the image.
             for absolute in re.findall(r"(?<![$\w])0x[0-9a-f]+", operands):
-                if block_end <= int(absolute, 16) < 0x10000:
+                if 0x100 <= int(absolute, 16) < 0x10000 and not data_start <= int(absolute, 16) < block_end:
                     failures.append(f"{name}+{address - address_of[name]:#x} refers to {absolute}, "
-                                    "above the resident part")
+                                    "outside the resident data and the control block")
         if not flowing:
             if address not in depth_at:
                 continue   # data in the code (the entry's segment word)
@@ -179,7 +184,8 @@ while name:
     name = deepest_callee.get(name)
 
 print(f"resident bytes: {resident_bytes} (PSP 256, start-up jump and resident code "
-      f"{end - 0x100}, control block {block}); {(resident_bytes - 1) // 16 + 1} paragraphs")
+      f"{end - 0x100}, resident data {data_end - data_start}, control block {block}); "
+      f"{(resident_bytes - 1) // 16 + 1} paragraphs")
 print(f"caller's stack per call: {total} bytes (INT frame included)")
 print("  deepest path, each with what it and its callees push: " + " > ".join(chain))
 print("  resident code by function:")

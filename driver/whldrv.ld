@@ -3,6 +3,7 @@
      the start-up jump at 0100h (.text.entry),
      the resident code (.resident.*): the interrupt entry and everything it
      calls,
+     the resident code's own data (.residentdata),
      the control block,
    and after it everything that DOS gets back: the installer, the runtime,
    their data, BSS and the stack. */
@@ -20,6 +21,12 @@ SECTIONS
            assembly's .resident sections, in the order of the objects. */
         *(.resident.*)
         __resident_code_end = .;
+    }
+
+    .residentdata : {
+        __resident_data_start = .;
+        *(.residentdata)
+        __resident_data_end = .;
     }
 
     .controlblock : {

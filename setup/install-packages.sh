@@ -10,11 +10,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 
 wanted=$(sed -e 's/#.*//' "$@" | tr -s ' \t' '\n' | sed '/^$/d' | sort -u)
 
+# The names that installed packages provide besides their own, one a line.
+# A name provided counts as there: Node.js from NodeSource provides npm and
+# conflicts with Debian's own, so installing that would replace the Node.js
+# the machine has.
+provided_names() {
+  dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null |
+    sed -n 's/^ii  *//p' | tr ',' '\n' | sed -e 's/(.*)//' -e 's/:any//' -e 's/^ *//' -e 's/ *$//' | sed '/^$/d'
+}
+
 not_installed() {
-  local package status
+  local package status provided
+  provided=$(provided_names)
   for package in "$@"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || echo "$package"
+    [ "$status" = "install ok installed" ] || grep -qxF "$package" <<< "$provided" || echo "$package"
   done
 }
 

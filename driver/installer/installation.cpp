@@ -15,7 +15,6 @@ namespace {
 const uint16_t wheelQueryFunction = 0x0011;
 const uint16_t wheelQueryAnswer = 0x574D;
 const uint16_t environmentWordOffset = 0x2C;
-const uint8_t iretInstruction = 0xCF;
 
 // The record of the installer's own DOS and mouse calls.
 Registers installerRegisters;
@@ -88,15 +87,6 @@ uint16_t findFreeVector() {
 uint8_t isVectorFree(uint16_t vector) {
     const FarPointer stored = getInterruptVector(static_cast<uint8_t>(vector));
     return stored.segment == 0 && stored.offset == 0;
-}
-
-uint8_t isMouseDriverPresent() {
-    const FarPointer handler = getInterruptVector(mouseInterruptNumber);
-    if (handler.segment == 0 && handler.offset == 0)
-        return 0;
-    uint8_t firstByte = 0;
-    copyFromFar(handler, &firstByte, sizeof firstByte);
-    return firstByte != iretInstruction;
 }
 
 uint8_t probeWheel() {

@@ -28,9 +28,6 @@ void writeSettings(const DriverOptions& options, ControlBlock& block);
 uint16_t findFreeVector();
 // 1 when the vector holds 0000:0000.
 uint8_t isVectorFree(uint16_t vector);
-// 1 when vector 33h leads to a mouse driver: neither 0000:0000 nor a bare
-// IRET. It looks without calling, so the driver's state stays as it was.
-uint8_t isMouseDriverPresent();
 // 1 when the INT 33h driver reports the wheel extension.
 uint8_t probeWheel();
 

@@ -80,9 +80,25 @@ TIC_STEP int16_t limitTurn(int32_t value) {
     return limitTo(value, -turnLimit, turnLimit);
 }
 
-// sensitivity × motion / divisor, truncated towards zero, in 32 bits.
-RESIDENT int32_t scaledMotion(int16_t motion, int16_t divisor) {
-    return int32_t(controlBlock.sensitivity) * motion / divisor;
+// What the linear scaling has not yet made whole units of, carried from call
+// to call so that slow motion adds up: over any run the turn and the look
+// differ from the exact scaled totals by less than one unit. Beside the
+// block, not in it: the block's layout is the game's and the uninstall
+// client's. Zero in the image, and set to zero by the first call.
+// Word-aligned, not at the 4 bytes that the compiler would give a record of
+// this size: the padding would be resident.
+struct ScalingRemainders {
+    int16_t turn;
+    int16_t look;
+};
+RESIDENT_DATA __attribute__((aligned(2))) ScalingRemainders remainders;
+
+// (sensitivity × motion + remainder) / divisor, truncated towards zero, in
+// 32 bits; what the division leaves becomes the remainder of the next call.
+RESIDENT int32_t scaledMotion(int16_t motion, int16_t divisor, int16_t& remainder) {
+    const int32_t total = int32_t(controlBlock.sensitivity) * motion + remainder;
+    remainder = int16_t(total % divisor);
+    return total / divisor;
 }
 
 TIC_STEP void callMouseFunction(uint16_t function, uint16_t argument) {
@@ -102,6 +118,15 @@ static_assert(offsetof(ControlBlock, leftPresses) == offsetof(ControlBlock, whee
                   offsetof(ControlBlock, rightPresses) == offsetof(ControlBlock, wheelCount) + 4 &&
                   offsetof(ControlBlock, middlePresses) == offsetof(ControlBlock, wheelCount) + 6,
               "the press counters are consecutive words");
+
+// The wheel count in a wheel poll's BX. Some drivers answer in BL alone,
+// with BH = 0, so that a count of -1 to -128 reads 00FFh to 0080h; as words
+// these would be 255 to 128 steps within one tic, which no wheel turns.
+// Every other answer is the signed word it is. (Below 0080h both forms
+// agree, so every answer with BH = 0 is taken as a byte.)
+RESIDENT int16_t wheelCountOf(uint16_t answer) {
+    return answer <= 0xFF ? int8_t(answer) : int16_t(answer);
+}
 
 // Function 05h for the wheel (-1 standing for FFFFh) and the three buttons,
 // the loop index kept in `scratch`; then, once the builder is initialised,
@@ -123,6 +148,7 @@ RESIDENT void pollMouse() {
         }
     }
     if (block.initialised) {
+        block.wheelCount = wheelCountOf(uint16_t(block.wheelCount));
         callMouseFunction(mouseMotion, 0);
         block.motionX = int16_t(regs.cx);
         block.motionY = int16_t(regs.dx);
@@ -257,7 +283,7 @@ TIC_STEP void countRightBurst() {
 // The linear turn of both games: the scaled motion ×2 while the right button
 // is down, or ×8 and negated.
 RESIDENT int32_t linearTurn(bool rightDown) {
-    const int32_t quotient = scaledMotion(controlBlock.motionX, 10);
+    const int32_t quotient = scaledMotion(controlBlock.motionX, 10, remainders.turn);
     return rightDown ? quotient * 2 : -quotient * 8;
 }
 
@@ -288,7 +314,7 @@ RESIDENT void buildHereticLook() {
         block.lookTarget = limitLook(target);
         change = limitTo(towardsTarget, -block.lookStep, block.lookStep);
     } else {
-        change = scaledMotion(block.motionY, 20);
+        change = scaledMotion(block.motionY, 20, remainders.look);
     }
     int32_t angle = block.lookAngle;
     if (!block.testMode)
@@ -320,6 +346,7 @@ TIC_STEP void buildAfterPolling() {
         block.motionY = 0;
         block.lookStep = int16_t(7 * block.lookStepMultiplier);
         block.weaponIndex = 1;
+        remainders = ScalingRemainders{};
         return;
     }
     if (block.doomMode) {
@@ -348,6 +375,11 @@ RESIDENT void buildTicCommand() {
     // Word by word: a string instruction would cost a saved EDI on the stack.
     for (int16_t i = 0; i < 5; ++i)
         block.ticCommand.words[i] = 0;
+    // A mouse driver unloaded after us leaves vector 33h at 0000:0000 or at a
+    // bare IRET. Then the game reads an empty command and nothing changes,
+    // until a driver is back.
+    if (!isMouseDriverPresent())
+        return;
     pollMouse();
     buildAfterPolling();
 }

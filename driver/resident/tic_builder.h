@@ -1,6 +1,7 @@
 // The tic builder: once per call of the driver's vector it polls the mouse
 // driver and rewrites the tic command in the control block, in the Heretic or
-// the Doom layout. All of its state lives in the block.
+// the Doom layout. Its state lives in the block, but for what the linear
+// scaling carries from call to call (resident data of its own).
 #pragma once
 #include <stdint.h>
 

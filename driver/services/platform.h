@@ -19,9 +19,15 @@
 #define RESIDENT_SECTION_(n) RESIDENT_SECTION_NAMED_(n)
 #define RESIDENT_SECTION_NAMED_(n) __attribute__((section(".resident." #n)))
 
+// Data of the resident code that is not in the control block: the linker
+// script keeps it between the resident code and the block, loaded as zeros
+// from the image (never in .bss, which lies above the kept memory).
+#define RESIDENT_DATA __attribute__((section(".residentdata")))
+
 #else
 
 #define REGISTER_ARGUMENTS
 #define RESIDENT
+#define RESIDENT_DATA
 
 #endif

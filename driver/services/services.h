@@ -49,6 +49,14 @@ extern "C" REGISTER_ARGUMENTS void callInterrupt(uint8_t number, Registers& regs
 // not known.
 extern "C" REGISTER_ARGUMENTS void releaseOwnMemory(uint16_t segment);
 
+// 1 when vector 33h leads to a mouse driver: it holds neither 0000:0000 nor
+// the address of a bare IRET (CFh), which is what a mouse driver unloaded
+// after us leaves behind, and where a call would run the vector table as
+// code or get its own registers back. It reads the vector table itself and
+// calls nothing, DOS included, so that the resident path may ask on a game's
+// tic.
+extern "C" uint8_t isMouseDriverPresent();
+
 // Exact byte copies between the program's own data and any real-mode address.
 void copyFromFar(FarPointer source, void* target, uint16_t count);
 void copyToFar(FarPointer target, const void* source, uint16_t count);

@@ -14,6 +14,7 @@
 #include <regex>
 #include <sstream>
 
+#include "dosbox_session.h"
 #include "dostest_support.h"
 #include "temporary_folder.h"
 #include "tic_record.h"

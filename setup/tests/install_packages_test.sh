@@ -19,14 +19,21 @@ for tool in bash cat cp dirname env grep rm sed sort tr true; do
 done
 
 # The stand-ins. They read and write the machine's state in $state: the
-# installed packages, the install candidates the package lists offer (and
-# those that an update brings), the uid, and a log of every apt-get call.
+# installed packages and the names they provide, the install candidates the
+# package lists offer (and those that an update brings), the uid, and a log
+# of every apt-get call.
 stand_in() { # name, body
   mkdir -p "$work/$2"
   { echo '#!/usr/bin/env bash'; echo "state=$state"; cat; } > "$work/$2/$1"
   chmod +x "$work/$2/$1"
 }
 stand_in dpkg-query dpkg <<'EOF'
+if [ $# -le 2 ]; then # every package: its status and the names it provides
+  while read -r package; do
+    echo "ii  $(sed -n "s/^$package: //p" "$state/provides")"
+  done < "$state/installed"
+  exit 0
+fi
 package=${!#}
 if grep -qx "$package" "$state/installed"; then printf 'install ok installed'; exit 0; fi
 echo "dpkg-query: no packages found matching $package" >&2
@@ -83,7 +90,8 @@ EOF
 
 # One case a line, "-" for an empty field:
 #   name | uid | sudo: none, ok, password | installed | candidates |
-#   candidates after an update | flags: noapt, offline, stale, virtual |
+#   candidates after an update | flags: noapt, offline, stale, virtual,
+#   provided (an installed package "other" provides nasm) |
 #   exit status | the apt-get calls, ";" between them | what stderr holds,
 #   ";" between its parts ("-": nothing at all)
 front_end='DEBIAN_FRONTEND=noninteractive'
@@ -92,6 +100,7 @@ update="apt-get update ($front_end)"
 how='apt-get update && apt-get install -y --no-install-recommends dosbox nasm'
 cases=$(cat <<EOF
 all there, nothing done |1000|none    |cmake dosbox nasm|-          |-          |-      |0|-|-
+provided by another     |1000|none    |cmake dosbox other|nasm      |-          |provided|0|-|-
 root, from the lists    |0   |none    |cmake            |dosbox nasm|-          |-      |0|$install|Installing: dosbox nasm
 root, empty lists       |0   |none    |cmake            |-          |dosbox nasm|-      |0|$update;$install|Installing: dosbox nasm
 sudo keeps the front end|1000|ok      |cmake            |dosbox nasm|-          |-      |0|${install/(/(sudo, }|Installing: dosbox nasm
@@ -120,10 +129,12 @@ while IFS='|' read -r name uid sudo installed candidates after flags status call
   tr ' ' '\n' <<< "$after" | sed '/^$/d' > "$state/after-update"
   : > "$state/log"
   : > "$state/virtual"
+  : > "$state/provides"
   path=$tools:$work/dpkg:$work/user
   case $flags in
     offline | stale) touch "$state/$flags" ;;
     virtual) echo nasm > "$state/virtual" ;;
+    provided) echo "other: libother1, nasm (= 2.16), other-doc" > "$state/provides" ;;
   esac
   [ "$flags" = noapt ] || path=$path:$work/apt
   [ "$sudo" = none ] || path=$path:$work/sudo
@@ -143,10 +154,10 @@ while IFS='|' read -r name uid sudo installed candidates after flags status call
       grep -qF -- "$part" "$work/err" || fail "stderr lacks \"$part\": $(cat "$work/err")"
     done < <(tr ';' '\n' <<< "$message")
   fi
-  # A success leaves every wanted package installed.
+  # A success leaves every wanted package installed, or provided.
   if [ "$status" = 0 ]; then
     for package in cmake dosbox nasm; do
-      grep -qx "$package" "$state/installed" || fail "$package not installed"
+      grep -qx "$package" "$state/installed" || grep -qw "$package" "$state/provides" || fail "$package not installed"
     done
   fi
 done <<< "$cases"

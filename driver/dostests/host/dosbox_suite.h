@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "dosbox_session.h"
 #include "dostest_support.h"
 
 template <typename Scenario, typename = void>

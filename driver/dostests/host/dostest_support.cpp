@@ -16,14 +16,14 @@ void replaceAll(std::string& text, const std::string& from, const std::string& t
 
 }  // namespace
 
-void addDriverAndTools(const dosbox::Session& session) {
+void addDriverAndTools(const dosbox::SessionSetup& session) {
     session.installLauncher();
     session.copyFile(WHLDRV_COM, "WHLDRV.COM");
     for (const char* tool : toolNames)
         session.copyFile(std::string(DOSTEST_TOOLS_DIR) + "/" + tool, tool);
 }
 
-void addRun(dosbox::Session& session, const ProgramRun& run, const std::string& program,
+void addRun(dosbox::SessionSetup& session, const ProgramRun& run, const std::string& program,
             const std::vector<std::string>& arguments, const std::string& input) {
     dosbox::Launch launch;
     launch.program = program;
@@ -35,7 +35,7 @@ void addRun(dosbox::Session& session, const ProgramRun& run, const std::string& 
     session.addLaunch(launch);
 }
 
-RunStreams readRun(const dosbox::Session& session, const ProgramRun& run) {
+RunStreams readRun(const dosbox::SessionSetup& session, const ProgramRun& run) {
     RunStreams streams;
     streams.output = session.readFile(run.output()).value_or("<no " + run.output() + ">");
     streams.error = session.readFile(run.error()).value_or("<no " + run.error() + ">");

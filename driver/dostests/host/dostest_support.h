@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "dosbox_session.h"
+#include "session_setup.h"
 
 // Copies WHLDRV.COM, the launcher and the test tools into the session's C:\.
-void addDriverAndTools(const dosbox::Session& session);
+void addDriverAndTools(const dosbox::SessionSetup& session);
 
 // One program run through the launcher, its files named after a short tag:
 // TAG.OUT, TAG.ERR and TAG.RC (standard output, standard error, result).
@@ -22,7 +22,7 @@ struct ProgramRun {
 
 // Adds the batch line that runs `program` with `arguments` as `run`;
 // `input` names a file for standard input, "-" for none.
-void addRun(dosbox::Session& session, const ProgramRun& run, const std::string& program,
+void addRun(dosbox::SessionSetup& session, const ProgramRun& run, const std::string& program,
             const std::vector<std::string>& arguments, const std::string& input = "-");
 
 struct RunStreams {
@@ -30,7 +30,7 @@ struct RunStreams {
     std::string error;
     dosbox::LaunchResult result;
 };
-RunStreams readRun(const dosbox::Session& session, const ProgramRun& run);
+RunStreams readRun(const dosbox::SessionSetup& session, const ProgramRun& run);
 
 // The block address that the driver printed in "Memory block: %ld (%x:%x)".
 struct PrintedBlock {

@@ -13,21 +13,29 @@ struct PlayCase {
     const char* name;
     const char* tag;          // DOS file names of this case
     const char* options;      // WHLDRV's arguments
-    bool wheel;               // the mouse stand-in reports a wheel
+    const char* wheel;        // the mouse stand-in's wheel: "" none, "/W" a word, "/B" BL alone
     const char* script;       // play/<script>.mouse
     const char* expected;     // play/<expected>.expect
 };
 
 const PlayCase playCases[] = {
-    {"HereticDefaults", "HB", "", true, "heretic_basic", "heretic_basic"},
-    {"HereticDefaultsWithoutWheel", "HN", "", false, "heretic_basic", "heretic_basic_nowheel"},
-    {"HereticCurveAndFlightWheel", "HC", "-n -f", true, "heretic_curve_flight", "heretic_curve_flight"},
-    {"HereticBurstsWeaponsWheelAlwaysRun", "HW", "-s3 -a -w", true, "heretic_bursts", "heretic_bursts"},
-    {"Doom", "DW", "-d", true, "doom_weapons", "doom_weapons"},
-    {"DoomWithoutWheel", "DN", "-d", false, "doom_weapons", "doom_weapons_nowheel"},
-    {"HereticProductsBeyond16Bits", "HS", "-s50", true, "heretic_wide", "heretic_wide"},
-    {"DoomProductsBeyond16Bits", "DS", "-d -s50", false, "doom_wide", "doom_wide"},
+    {"HereticDefaults", "HB", "", "/W", "heretic_basic", "heretic_basic"},
+    {"HereticDefaultsWithoutWheel", "HN", "", "", "heretic_basic", "heretic_basic_nowheel"},
+    {"HereticCurveAndFlightWheel", "HC", "-n -f", "/W", "heretic_curve_flight", "heretic_curve_flight"},
+    {"HereticBurstsWeaponsWheelAlwaysRun", "HW", "-s3 -a -w", "/W", "heretic_bursts", "heretic_bursts"},
+    {"Doom", "DW", "-d", "/W", "doom_weapons", "doom_weapons"},
+    {"DoomWithoutWheel", "DN", "-d", "", "doom_weapons", "doom_weapons_nowheel"},
+    {"HereticProductsBeyond16Bits", "HS", "-s50", "/W", "heretic_wide", "heretic_wide"},
+    {"DoomProductsBeyond16Bits", "DS", "-d -s50", "", "doom_wide", "doom_wide"},
+    // A driver that answers the wheel in BL alone, as DOSBox-X's does.
+    {"WheelInLowByteDefault", "BD", "", "/B", "wheel_steps", "wheel_steps_default"},
+    {"WheelInLowByteTest", "BT", "-t", "/B", "wheel_steps", "wheel_steps_test"},
+    {"WheelInLowByteFlight", "BF", "-f", "/B", "wheel_steps", "wheel_steps_flight"},
+    {"WheelInLowByteWeapons", "BW", "-w", "/B", "wheel_steps", "wheel_steps_weapons"},
+    {"WheelInLowByteDoom", "BM", "-d", "/B", "wheel_steps", "wheel_steps_doom"},
 };
+
+bool hasWheel(const PlayCase& c) { return *c.wheel != '\0'; }
 
 std::string playFile(const std::string& name) { return std::string(DOSTEST_PLAY_DIR) + "/" + name; }
 
@@ -37,7 +45,7 @@ struct PlayScenarios {
             const std::string tag = c.tag;
             session.copyFile(playFile(std::string(c.script) + ".mouse"), tag + ".MS");
             const size_t calls = readLines(playFile(std::string(c.expected) + ".expect")).size();
-            session.addCommand(std::string("MOUSESIM.COM ") + (c.wheel ? "/W " : "") + tag + ".MS");
+            session.addCommand(std::string("MOUSESIM.COM ") + c.wheel + " " + tag + ".MS");
             addRun(session, ProgramRun{tag + "I"}, "WHLDRV.COM", splitWords(c.options));
             session.addCommand("GAMESIM.COM " + tag + "I.OUT " + std::to_string(calls) + " " + tag +
                                ".REC > " + tag + "G.OUT");
@@ -83,7 +91,7 @@ TEST_P(Play, BlockStaysConsistentOnEveryCall) {
         EXPECT_EQ(block.request | block.requestAck | block.requestConfirm | block.requestResult, 0);
         EXPECT_EQ(std::string(block.signature, 9), std::string(CONTROL_BLOCK_SIGNATURE "\0", 9));
         EXPECT_EQ(block.initialised, 1);
-        EXPECT_EQ(block.wheelPresent, GetParam().wheel ? 1 : 0);
+        EXPECT_EQ(block.wheelPresent, hasWheel(GetParam()) ? 1 : 0);
     }
 }
 
@@ -102,7 +110,7 @@ TEST_P(Play, RegistersComeBackAndStackStaysSmall) {
 
 TEST_P(Play, MouseIsPolledInTheDriversOrder) {
     // The wheel only where the probe (Q) found it; the first call reads no motion.
-    const std::string presses = GetParam().wheel ? "W012" : "012";
+    const std::string presses = hasWheel(GetParam()) ? "W012" : "012";
     size_t calls = expected().size();
     std::string order = "Q" + presses;
     for (size_t call = 1; call < calls; ++call)

@@ -1,8 +1,12 @@
 ; MOUSESIM.COM: a scripted stand-in for the INT 33h mouse driver, for tests.
 ;
-;   MOUSESIM [/W] SCRIPT   load SCRIPT; the first run stays resident on INT 33h,
+;   MOUSESIM [/W|/B] SCRIPT
+;                          load SCRIPT; the first run stays resident on INT 33h,
 ;                          later runs load the new script into the resident copy.
-;                          /W makes function 11h report a wheel.
+;                          /W makes function 11h report a wheel; /B too, and the
+;                          wheel poll then answers in BL alone with BH = 0, so
+;                          that the count wraps at 8 bits (three steps up read
+;                          00FDh), as DOSBox-X's driver does.
 ;   MOUSESIM /T FILE       write the trace of the calls made so far to FILE.
 ;
 ; A script is text: seven signed decimals per step, in this order:
@@ -30,12 +34,13 @@ MAX_STEPS    equ 512
 TRACE_MAX    equ 4096
 PROBE_AX     equ 4D53h          ; private "are you there" call
 PROBE_ANSWER equ 534Dh
+WHEEL_IN_BL  equ 2
 
 start:
         jmp     transient
 
 ; ---------------------------------------------------------------- resident
-wheelFlag   db 0
+wheelFlag   db 0                ; 0 no wheel, 1 /W, WHEEL_IN_BL /B
 stepCount   dw 0
 stepIndex   dw 0
 wheelAcc    dw 0
@@ -150,6 +155,9 @@ mouseHandler:
         NEXT_STEP
         xor     bx, bx
         xchg    bx, [cs:wheelAcc]
+        cmp     byte [cs:wheelFlag], WHEEL_IN_BL
+        jne     .buttonsOut
+        xor     bh, bh
 .buttonsOut:
         mov     ax, [cs:buttons]
         xor     cx, cx                  ; position of the last press: not kept
@@ -168,13 +176,18 @@ transient:
         or      al, 20h
         add     si, 2
         cmp     al, 'w'
-        jne     .notWheel
-        mov     byte [optWheel], 1
-        jmp     .afterOption
-.notWheel:
+        je      .wordWheel
+        cmp     al, 'b'
+        je      .wheelInBL
         cmp     al, 't'
         jne     usage
         mov     byte [optTrace], 1
+        jmp     .afterOption
+.wordWheel:
+        mov     byte [optWheel], 1
+        jmp     .afterOption
+.wheelInBL:
+        mov     byte [optWheel], WHEEL_IN_BL
 .afterOption:
         call    skipBlanks
 .name:
@@ -381,7 +394,7 @@ fail:
         mov     ax, 4C01h
         int     21h
 
-msgUsage     db 'usage: MOUSESIM [/W] SCRIPT | MOUSESIM /T FILE', 13, 10, '$'
+msgUsage     db 'usage: MOUSESIM [/W|/B] SCRIPT | MOUSESIM /T FILE', 13, 10, '$'
 msgOpen      db 'MOUSESIM: cannot open file', 13, 10, '$'
 msgLong      db 'MOUSESIM: script too long', 13, 10, '$'
 msgSteps     db 'MOUSESIM: script needs seven numbers per step', 13, 10, '$'

@@ -191,6 +191,111 @@ TEST_F(HereticBuilder, NonLinearLookStepUsesTheMultiplier) {
     EXPECT_EQ(controlBlock.lookTarget, -110);
 }
 
+// ---- Slow motion -------------------------------------------------------------
+
+// The turn of one call in either game's layout.
+int32_t turnOf(const TicCommand& command, bool doom) {
+    if (!doom)
+        return command.heretic.hereticHorizontal;
+    return command.doom.doomHorizontalByte + command.doom.doomHorizontalWord;
+}
+
+// What the scaling leaves over in one call counts in the next: many small
+// moves turn and look as far as one move over the same distance.
+TEST_F(HereticBuilder, SlowMotionTurnsAndLooksByTheExactScaledTotal) {
+    struct {
+        const char* name;
+        bool doom;
+        uint8_t sensitivity;
+        bool rightDown;
+        int16_t dx, dy;  // every call
+        int calls;
+        int32_t turn;  // summed over the calls
+        int16_t look;  // at the end
+    } const cases[] = {
+        {"-s5", false, 5, false, 1, 0, 30, -120, 0},
+        {"-s9", false, 9, false, 1, 0, 30, -216, 0},
+        {"-s9 to the left", false, 9, false, -1, 0, 30, 216, 0},
+        {"-s15", false, 15, false, 1, 0, 30, -360, 0},
+        {"-s5, right button held", false, 5, true, 1, 0, 30, 30, 0},
+        {"-s10, the look down", false, 10, false, 0, 1, 40, 0, -20},
+        {"-s10, the look up", false, 10, false, 0, -1, 40, 0, 20},
+        {"-s3, the look", false, 3, false, 0, 1, 60, 0, -9},
+        {"-s7, turn and look together", false, 7, false, 1, 1, 40, -224, -14},
+        {"Doom -s5", true, 5, false, 1, 0, 30, -120, 0},
+        {"Doom -s9, right button held", true, 9, true, 1, 0, 30, 54, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t slowTurn = 0;
+        int32_t oneMoveTurn = 0;
+        for (bool slow : {true, false}) {
+            SetUp();
+            if (c.doom)
+                doomMode();
+            controlBlock.sensitivity = c.sensitivity;
+            start();
+            MouseInput in = slow ? moved(c.dx, c.dy) : moved(int16_t(c.dx * c.calls), int16_t(c.dy * c.calls));
+            in.held = c.rightDown ? 0x0002 : 0;
+            for (int call = 0; call < (slow ? c.calls : 1); ++call)
+                (slow ? slowTurn : oneMoveTurn) += turnOf(tic(in), c.doom);
+            EXPECT_EQ(controlBlock.lookAngle, c.look) << (slow ? "slow" : "in one move");
+        }
+        EXPECT_EQ(slowTurn, c.turn);
+        EXPECT_EQ(oneMoveTurn, c.turn);
+    }
+}
+
+TEST_F(HereticBuilder, WhatIsLeftOverKeepsItsSign) {
+    struct {
+        const char* name;
+        uint8_t sensitivity;
+        std::vector<int16_t> dx;
+        std::vector<int16_t> turns;
+    } const cases[] = {
+        {"-s15: one mickey a call", 15, {1, 1, 1, 1}, {-8, -16, -8, -16}},
+        {"-s5: one mickey a call", 5, {1, 1, 1, 1}, {0, -8, 0, -8}},
+        {"-s9: to and fro", 9, {1, -1, 1, -1, 1, -1}, {0, 0, 0, 0, 0, 0}},
+        {"-s9: one right, two left", 9, {1, -2, -2, 3}, {0, 0, 16, -16}},
+        {"-s10: as it always was", 10, {1, -1, 3, -7}, {-8, 8, -24, 56}},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        controlBlock.sensitivity = c.sensitivity;
+        start();
+        std::vector<int16_t> turns;
+        for (int16_t dx : c.dx)
+            turns.push_back(tic(moved(dx, 0)).heretic.hereticHorizontal);
+        EXPECT_EQ(turns, c.turns) << c.name;
+    }
+}
+
+// WHLTEST starts again from "as after installation" by writing the block with
+// `initialised` 0: the first call after it starts the carried parts afresh.
+TEST_F(HereticBuilder, FirstCallStartsWithNothingLeftOver) {
+    controlBlock.sensitivity = 5;
+    start();
+    tic(moved(1, 1));  // leaves half a unit of turn and a quarter of look
+    EXPECT_EQ(controlBlock.ticCommand.heretic.hereticHorizontal, 0);
+    controlBlock.initialised = 0;
+    start();
+    for (int call = 0; call < 3; ++call)
+        EXPECT_EQ(tic(moved(1, 1)).heretic.hereticHorizontal, call == 1 ? -8 : 0) << call;
+    EXPECT_EQ(controlBlock.lookAngle, 0) << "15 of the 20 a unit of look";
+    EXPECT_EQ(tic(moved(0, 1)).heretic.hereticLook, -1);
+}
+
+// Test mode leaves the look to the wheel but carries the motion's remainder
+// all the same, so that it is there when the mode is left.
+TEST_F(HereticBuilder, TestModeCarriesTheLookRemainderToo) {
+    controlBlock.testMode = 1;
+    start();
+    tic(moved(0, 1));
+    EXPECT_EQ(controlBlock.lookAngle, 0);
+    controlBlock.testMode = 0;
+    EXPECT_EQ(tic(moved(0, 1)).heretic.hereticLook, -1);
+}
+
 // ---- Heretic wheel modes and buttons --------------------------------------
 
 TEST_F(HereticBuilder, WheelActsByMode) {
@@ -223,6 +328,57 @@ TEST_F(HereticBuilder, WheelActsByMode) {
         EXPECT_EQ(buttons(command), c.buttons) << c.mode;
         EXPECT_EQ(command.heretic.hereticFlight, c.flight) << c.mode;
         EXPECT_EQ(command.heretic.hereticLook, c.look) << c.mode;
+    }
+}
+
+// Drivers answer the wheel poll as a signed word, or in BL alone with BH = 0
+// (DOSBox-X's does): there a step up reads 00FFh. Each answer goes through
+// every wheel mode of both games.
+TEST_F(HereticBuilder, WheelAnswersOfEitherFormActInEveryMode) {
+    struct {
+        const char* name;
+        int16_t steps;
+        bool lowByte;  // the driver answers in BL alone
+        int16_t count;
+        int16_t testLook;
+        uint16_t defaultBits;
+        int8_t flight;
+        uint8_t doomButtons;  // from weapon index 1
+    } const cases[] = {
+        {"00FFh, one step up in BL", -1, true, -1, -1, wheelNegativeBit, 1, 0x14},
+        {"00FDh, three steps up in BL", -3, true, -3, -1, wheelNegativeBit, 3, 0x24},
+        {"FFFDh, three steps up as a word", -3, false, -3, -1, wheelNegativeBit, 3, 0x24},
+        {"0003h in BL", 3, true, 3, 1, wheelPositiveBit, -3, 0x2C},
+        {"0002h as a word", 2, false, 2, 1, wheelPositiveBit, -2, 0x34},
+        {"0080h, the most steps up in BL", -128, true, -128, -1, wheelNegativeBit, -128, 0x1C},
+        {"FF80h as a word", -128, false, -128, -1, wheelNegativeBit, -128, 0x1C},
+        {"007Fh, the most steps down in BL", 127, true, 127, 1, wheelPositiveBit, -127, 0x04},
+        {"0100h as a word", 256, false, 256, 1, wheelPositiveBit, 0, 0x24},
+        {"00C8h: 200 steps down in BL read as 56 up", 200, true, -56, -1, wheelNegativeBit, 56, 0x0C},
+        {"0000h in BL", 0, true, 0, 0, 0, 0, 0},
+    };
+    enum Mode { test, defaultMode, flight, weapons, doom };
+    for (const auto& c : cases) {
+        for (Mode mode : {test, defaultMode, flight, weapons, doom}) {
+            SetUp();
+            controlBlock.testMode = mode == test;
+            controlBlock.flightWheel = mode == flight;
+            controlBlock.weaponsWheel = mode == weapons;
+            if (mode == doom)
+                doomMode();
+            machine().mouse.answerWheelInLowByte(c.lowByte);
+            start();
+            const TicCommand command = tic(wheelTurned(c.steps));
+            SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+            EXPECT_EQ(controlBlock.wheelCount, c.count);
+            switch (mode) {
+            case test: EXPECT_EQ(command.heretic.hereticLook, c.testLook); break;
+            case defaultMode: EXPECT_EQ(buttons(command), c.defaultBits); break;
+            case flight: EXPECT_EQ(command.heretic.hereticFlight, c.flight); break;
+            case weapons: EXPECT_EQ(buttons(command), c.count != 0 ? weaponsWheelBit : 0); break;
+            case doom: EXPECT_EQ(command.doom.doomButtons, c.doomButtons); break;
+            }
+        }
     }
 }
 
@@ -344,6 +500,93 @@ TEST_F(WithoutWheelExtension, MiddlePressReachesTheGame) {
         EXPECT_EQ(controlBlock.middlePresses, 1) << c.name;
         EXPECT_EQ(controlBlock.weaponIndex, c.weaponIndex) << c.name;
     }
+}
+
+// ---- A mouse driver unloaded after the driver -----------------------------
+
+// Unloaded, a mouse driver puts back what it found on vector 33h, often
+// 0000:0000 or a bare IRET. A call through the first runs the vector table as
+// code; through the second it gets its own registers back: function 05h with
+// BX = FFFFh would read as a wheel step and AX = 5 as the left and middle
+// buttons held, on every tic. Behind the IRET lies a routine that records a
+// fault: the IRET is there to be seen, not called.
+class MouseDriverGone : public TicFixture {
+protected:
+    void SetUp() override {
+        TicFixture::SetUp();
+        mouseDriver_ = machine().vector(0x33);
+    }
+    void unload(bool bareIret) {
+        const FarPointer biosIret{0xFF53, 0xF000};
+        if (!bareIret) {
+            machine().setVector(0x33, FarPointer{0, 0});
+            return;
+        }
+        machine().writeByte(uint32_t(biosIret.segment) * 16 + biosIret.offset, 0xCF);
+        machine().setVector(0x33, biosIret);
+        machine().installHandler(biosIret, [](Registers&) { machine().fault("INT 33h called without a driver"); });
+    }
+    void reload() { machine().setVector(0x33, mouseDriver_); }
+
+    // One call without a driver: an empty command, nothing called, and the
+    // rest of the block as it was.
+    static void expectEmptyCallThatChangesNothing() {
+        ControlBlock expected = controlBlock;
+        expected.ticCommand = TicCommand{};
+        buildTicCommand();
+        EXPECT_EQ(std::memcmp(&controlBlock, &expected, sizeof expected), 0);
+        EXPECT_EQ(machine().mouse.calls(), std::vector<MouseCall>{});
+        EXPECT_TRUE(machine().faults().empty()) << machine().faults().front();
+    }
+
+private:
+    FarPointer mouseDriver_ = {};
+};
+
+TEST_F(MouseDriverGone, TheGameReadsEmptyCommandsUntilADriverIsBack) {
+    struct {
+        const char* name;
+        bool doom;
+        bool bareIret;
+    } const cases[] = {
+        {"0000:0000", false, false},
+        {"a bare IRET", false, true},
+        {"Doom, 0000:0000", true, false},
+        {"Doom, a bare IRET", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (c.doom)
+            doomMode();
+        controlBlock.alwaysRun = !c.doom;
+        start();
+        tic(moved(0, -100));  // a look of 50 that the empty commands do not send
+        tic(rightPressed());  // and an open burst that waits
+        unload(c.bareIret);
+        machine().mouse.press(leftButton);
+        machine().mouse.move(10, 0);
+        for (int call = 0; call < 12; ++call)
+            expectEmptyCallThatChangesNothing();
+        reload();
+        const TicCommand back = tic();
+        EXPECT_EQ(c.doom ? back.doom.doomButtons : buttons(back), c.doom ? doomLeftButtonBit : leftButtonBit | alwaysRunBit);
+        EXPECT_EQ(turnOf(back, c.doom), -80) << "motion made while it was gone, as the driver kept it";
+        EXPECT_EQ(controlBlock.burstTic, 2) << "the burst goes on where it stood";
+    }
+}
+
+TEST_F(MouseDriverGone, FirstCallWaitsForADriver) {
+    unload(false);
+    expectEmptyCallThatChangesNothing();
+    EXPECT_EQ(controlBlock.initialised, 0);
+    reload();
+    machine().mouse.press(rightButton);
+    buildTicCommand();
+    EXPECT_EQ(controlBlock.initialised, 1);
+    EXPECT_EQ(controlBlock.lookStep, 35);
+    machine().mouse.clearCalls();
+    EXPECT_EQ(buttons(tic()), 0) << "the first call with a driver empties its counters";
 }
 
 // ---- Right-button bursts --------------------------------------------------

@@ -107,6 +107,22 @@ TEST_F(Handshake, RefusedFreeIsIgnored) {
     EXPECT_TRUE(machine().isAllocated(SimulatedMachine::programSegment));
 }
 
+// KILLTSR after the mouse driver was unloaded: the builder calls nothing, and
+// the removal goes on as ever.
+TEST_F(Handshake, RemovalWorksWithoutAMouseDriver) {
+    machine().setVector(0x33, FarPointer{0, 0});
+    post(U, 0, 0, 0);
+    handleTicInterrupt();
+    EXPECT_EQ(controlBlock.requestAck, U);
+    post(0, U, U, 0);
+    handleTicInterrupt();
+    EXPECT_EQ(controlBlock.requestResult, U);
+    EXPECT_EQ(machine().vector(0x60).segment, 0);
+    EXPECT_EQ(machine().freedSegments(), std::vector<uint16_t>{SimulatedMachine::programSegment});
+    EXPECT_EQ(machine().mouse.calls(), std::vector<MouseCall>{});
+    EXPECT_TRUE(machine().faults().empty());
+}
+
 TEST_F(Handshake, RemovalUsesTheBlocksVector) {
     controlBlock.vector = 0x65;
     machine().setVector(0x65, simulatedEntry);

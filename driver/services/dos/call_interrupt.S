@@ -105,4 +105,25 @@ releaseOwnMemory:
     popw %es
     retl
 
+// uint8_t isMouseDriverPresent(): AL = 0 when vector 33h holds 0000:0000 or
+// leads to a bare IRET, else 1. Straight from the table at 0000:0000: no DOS
+// on a game's tic. ES comes back as DS, as compiled code needs it.
+    .section .resident.isMouseDriverPresent, "ax", @progbits
+    .globl isMouseDriverPresent
+isMouseDriverPresent:
+    pushw %bx
+    xorw %ax, %ax
+    movw %ax, %es
+    lesw %es:0x33*4, %bx        // ES:BX = vector 33h
+    movw %es, %dx
+    orw %bx, %dx
+    jz 1f
+    cmpb $0xCF, %es:(%bx)
+    je 1f
+    incw %ax
+1:  pushw %ds
+    popw %es
+    popw %bx
+    retl
+
     .section .note.GNU-stack, "", @progbits

@@ -68,7 +68,7 @@ void SimulatedMouse::serve(Registers& regs) {
     switch (regs.ax) {
     case 0x05:
         if (regs.bx == 0xFFFF && wheelExtension_) {
-            regs.bx = uint16_t(wheel_);
+            regs.bx = wheelInLowByte_ ? uint8_t(wheel_) : uint16_t(wheel_);
             wheel_ = 0;
         } else {
             uint16_t& count = presses_[regs.bx < middleButton ? regs.bx : uint16_t(middleButton)];
@@ -397,6 +397,13 @@ void callInterrupt(uint8_t number, Registers& regs) {
     // returned: into memory that is DOS's if the call released it.
     if (machine().inReleasedMemory(&regs))
         machine().fault("results stored into memory given back to DOS");
+}
+
+uint8_t isMouseDriverPresent() {
+    const FarPointer handler = machine().vector(mouseInterruptNumber);
+    if (handler.segment == 0 && handler.offset == 0)
+        return 0;
+    return machine().readByte(linearOf(handler)) != iretInstruction;
 }
 
 void releaseOwnMemory(uint16_t segment) {

@@ -75,7 +75,8 @@ struct MouseCall {
 // A scripted INT 33h driver. Presses, wheel steps and motion accumulate until
 // the call that reads them, which resets them, as a real driver's counters do:
 //   function 05h, BX = 0/1/2: BX = presses of that button, AX = buttons down;
-//   function 05h, BX = FFFFh: with the wheel extension, BX = wheel steps and
+//   function 05h, BX = FFFFh: with the wheel extension, BX = wheel steps
+//   (as a signed word, or in BL alone after answerWheelInLowByte(true)) and
 //   AX = buttons down; without it, as any BX above 2, the highest button's
 //   answer: the middle presses, which the call resets (DOSBox's own driver
 //   does so);
@@ -92,6 +93,9 @@ public:
     void turnWheel(int16_t steps) { wheel_ = int16_t(wheel_ + steps); }
     void move(int16_t dx, int16_t dy);
     void reportWheel(bool present);
+    // The wheel poll answers the count's low byte with BH = 0, so that it
+    // wraps at 8 bits (-3 reads 00FDh), as DOSBox-X's driver does.
+    void answerWheelInLowByte(bool lowByte) { wheelInLowByte_ = lowByte; }
     void answerWheelQuery(uint16_t ax, uint16_t cx);
     // Every INT 33h call in order, with the ax and bx it was given.
     const std::vector<MouseCall>& calls() const { return calls_; }
@@ -106,6 +110,7 @@ private:
     int16_t motionX_ = 0;
     int16_t motionY_ = 0;
     bool wheelExtension_ = false;
+    bool wheelInLowByte_ = false;
     bool answersWheelQuery_ = false;
     uint16_t wheelQueryAx_ = 0;
     uint16_t wheelQueryCx_ = 0;
