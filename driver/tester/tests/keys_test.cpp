@@ -108,35 +108,46 @@ TEST(TesterKeys, FromTheKeyboard) {
     }
 }
 
-// A session of everything the mouse does, keys between: the driver keeps the
-// new settings, its private state is as after installation, and the next
-// game's first call (the real builder's) reads an empty command with them.
+// A session of everything the mouse does, slow motion that leaves remainders
+// of the scaling among it, keys between: the driver keeps the new settings,
+// its private state is as after installation, and the next game plays
+// exactly as after a fresh installation with them: an empty first command,
+// then the same turns, looks and signals, call by call.
 TEST(TesterEnd, TheNextGameStartsFresh) {
-    for (const DriverOptions& installed : {DriverOptions{}, withOptions([](auto& o) { o.doomMode = 1; })}) {
+    std::vector<MouseInput> game(12, moved(1, 1));
+    game[3].left = 1;
+    game[5] = rightPressed(1);
+    game[6].wheel = -1;
+    for (const DriverOptions& installed : {withOptions([](auto& o) { o.sensitivity = 5; }),
+                                           withOptions([](auto& o) {
+                                               o.doomMode = 1;
+                                               o.sensitivity = 5;
+                                           })}) {
+        const char* const name = installed.doomMode ? "Doom" : "Heretic";
         installSimulatedDriver(installed);
-        std::vector<MouseInput> script(40, moved(3, -7));
+        std::vector<MouseInput> script(40, moved(1, -1));
         script[2].left = 2;
         script[3].held = 2;
         script[4].right = 3;
         script[5].wheel = -2;
         script[6].middle = 1;
         script[7].held = 4;
+        script[38] = moved(3, -7);
+        scriptMouse(script);
+        playGameAfterwards(game);
         const TesterRun run = runTester({"WHLTEST", "/N:40"}, StandardInput::file("+\n\n\n\n\n\n\n\n\n+w"));
-        EXPECT_EQ(run.child.exitCode, 0);
+        EXPECT_EQ(run.child.exitCode, 0) << name;
         DriverOptions ends = installed;
-        ends.sensitivity = 12;
+        ends.sensitivity = 7;
         ends.testMode = !installed.doomMode;
-        expectAsInstalled(run.machine.block, ends, installed.doomMode ? "Doom" : "Heretic");
+        expectAsInstalled(run.machine.block, ends, name);
 
-        controlBlock = run.machine.block;
-        machine().mouse.move(5, 5);
-        machine().mouse.press(leftButton);
-        buildTicCommand();
+        const std::vector<TicCommand> fresh = playGameAfterInstalling(ends, game);
+        ASSERT_EQ(run.machine.gameTicCount, fresh.size()) << name;
         const TicCommand empty = {};
-        EXPECT_EQ(memcmp(&controlBlock.ticCommand, &empty, sizeof empty), 0);
-        EXPECT_EQ(controlBlock.initialised, 1);
-        EXPECT_EQ(controlBlock.sensitivity, 12);
-        EXPECT_EQ(controlBlock.lookAngle, 0);
+        EXPECT_EQ(memcmp(&fresh[0], &empty, sizeof empty), 0) << name;
+        for (size_t i = 0; i < fresh.size(); ++i)
+            EXPECT_EQ(memcmp(&run.machine.gameTics[i], &fresh[i], sizeof fresh[i]), 0) << name << ", call " << i;
     }
 }
 

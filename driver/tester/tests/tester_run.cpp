@@ -19,6 +19,10 @@ uint64_t callTimes[recordedCalls];
 uint16_t shownColour[2000];
 uint16_t shownMonochrome[2000];
 uint16_t shownCursorShape = 0;
+ControlBlock blockAfterRun;  // before the game afterwards
+std::vector<MouseInput> gameSteps;
+uint16_t gameTicCount = 0;
+TicCommand gameTics[40];
 uint32_t clocksPerCall = 0;
 uint16_t stalledCall = 0;
 uint32_t stallClocks = 0;
@@ -41,10 +45,21 @@ void callDriver(Registers&) {
     ticInterruptEntry();
 }
 
+// The game's calls, one a step, and what they gave it.
+std::vector<TicCommand> playGame(const std::vector<MouseInput>& steps) {
+    std::vector<TicCommand> tics;
+    for (const MouseInput& step : steps) {
+        feedMouse(step);
+        ticInterruptEntry();
+        tics.push_back(controlBlock.ticCommand);
+    }
+    return tics;
+}
+
 std::string takeSnapshot() {
     TesterSnapshot s;
     memset(&s, 0, sizeof s);
-    s.block = controlBlock;
+    s.block = blockAfterRun;
     s.driverCalls = driverCalls;
     for (const MouseCall& call : machine().mouse.calls())
         s.motionPolls = uint16_t(s.motionPolls + (call.ax == 0x0B));
@@ -64,6 +79,8 @@ std::string takeSnapshot() {
     s.cursorShape = machine().cursorShape();
     s.cursorPosition = machine().cursorPosition();
     s.keysLeft = uint16_t(machine().keyboard.waiting());
+    s.gameTicCount = gameTicCount;
+    memcpy(s.gameTics, gameTics, sizeof gameTics);
     return std::string(reinterpret_cast<const char*>(&s), sizeof s);
 }
 
@@ -89,6 +106,8 @@ void installSimulatedDriver(const DriverOptions& options, uint8_t wheel, uint16_
     machine().setVector(uint8_t(vector), simulatedEntry);
     machine().installHandler(simulatedEntry, callDriver);
     mouseScript.clear();
+    gameSteps.clear();
+    gameTicCount = 0;
     driverCalls = 0;
     otherCalls = 0;
     slowDriverCalls(0);
@@ -104,6 +123,15 @@ void scriptMouse(const std::vector<MouseInput>& steps) {
     mouseScript = steps;
 }
 
+void playGameAfterwards(const std::vector<MouseInput>& steps) {
+    gameSteps = steps;
+}
+
+std::vector<TicCommand> playGameAfterInstalling(const DriverOptions& options, const std::vector<MouseInput>& steps) {
+    installSimulatedDriver(options);
+    return playGame(steps);
+}
+
 void countCallsAt(FarPointer address) {
     machine().installHandler(address, [](Registers&) { ++otherCalls; });
 }
@@ -111,8 +139,16 @@ void countCallsAt(FarPointer address) {
 TesterRun runTester(Arguments arguments, const StandardInput& input) {
     TemporaryFolder folder;
     TesterRun run;
-    run.child = runInChild([&] { exit(whltestEntry(arguments.count(), arguments.values())); }, input, folder,
-                           takeSnapshot);
+    run.child = runInChild(
+        [&] {
+            const int code = whltestEntry(arguments.count(), arguments.values());
+            blockAfterRun = controlBlock;
+            for (const TicCommand& tic : playGame(gameSteps))
+                if (gameTicCount < sizeof gameTics / sizeof *gameTics)
+                    gameTics[gameTicCount++] = tic;
+            exit(code);
+        },
+        input, folder, takeSnapshot);
     memset(&run.machine, 0, sizeof run.machine);
     if (run.child.snapshot.size() == sizeof run.machine)
         memcpy(&run.machine, run.child.snapshot.data(), sizeof run.machine);

@@ -25,6 +25,11 @@ void scriptMouse(const std::vector<MouseInput>& steps);
 // Each call of the driver takes `clocks` of the timer clock, and call number
 // `call` (from 0) `stall` more: a slow machine, a stall.
 void slowDriverCalls(uint32_t clocks, uint16_t call = 0, uint32_t stall = 0);
+// What a game does after the run, in the run's process: a call of the
+// driver's entry for each step, the mouse doing the step before it.
+void playGameAfterwards(const std::vector<MouseInput>& steps);
+// The same game against a driver freshly installed with `options`, here.
+std::vector<TicCommand> playGameAfterInstalling(const DriverOptions& options, const std::vector<MouseInput>& steps);
 // Another program's handler at `address`: its calls are counted.
 void countCallsAt(FarPointer address);
 
@@ -50,6 +55,8 @@ struct TesterSnapshot {
     uint16_t cursorPosition;
     uint16_t videoCalls[8];  // the ax of the first INT 10h calls
     uint16_t keysLeft;  // typed on the simulated keyboard and not taken
+    uint16_t gameTicCount;
+    TicCommand gameTics[40];  // of playGameAfterwards
 };
 
 struct TesterRun {
