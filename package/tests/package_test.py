@@ -173,11 +173,15 @@ class Contents(unittest.TestCase):
         self.assertEqual(fields["Version"], MANIFEST["version"])
         datetime.date.fromisoformat(fields["Entered-date"])
 
-    def test_license_is_the_notice_the_programs_print(self):
+    def test_license_names_both_programs_and_holds_the_notice_they_print(self):
         license_text = self.zip.read("DOC/WHLDRV/LICENSE.TXT").decode("ascii").replace("\r\n", "\n")
         banner, _ = package.mender_help(MANIFEST["mender"])
-        self.assertIn("\n" + license_text, banner)
-        self.assertIn(license_text.encode("ascii"), self.zip.read("BIN/MENDER.COM"))
+        notice = banner.split("\n", 1)[1].rstrip("\n") + "\n"
+        self.assertTrue(license_text.endswith("\n" + notice), "LICENSE.TXT does not end with the notice")
+        self.assertIn(notice.encode("ascii"), self.zip.read("BIN/MENDER.COM"))
+        heading = license_text[:-len(notice)]
+        for program in ("WHLDRV", "MENDER"):
+            self.assertIn(program, heading, f"LICENSE.TXT does not say that it covers {program}")
 
     def test_guides_explain_every_failure_line(self):
         guides = [

@@ -6,8 +6,11 @@
 //
 // The X events and the tics meet at no fixed time, so the tests judge what
 // the game read summed and counted over the session: every click, the middle
-// ones with what they select, and the motion with the turn it makes.
+// ones with what they select, and the motion with the turn it makes. A third
+// session moves the pointer one pixel at a time at -s5, where a single
+// mickey is half a unit of turn and a quarter of one of look.
 #include <chrono>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -22,7 +25,7 @@ namespace {
 // starts at the screen's centre, inside DOSBox's window, where DOSBox takes
 // it to be. The right clicks lie far enough apart to be bursts of one press
 // each.
-const std::vector<PointerStep> pointerSteps = {
+const std::vector<PointerStep> clickSteps = {
     {{"mousemove", "500", "300"}, 300},
     {{"mousemove", "550", "260"}, 300},
     {{"mousemove", "490", "260"}, 400},
@@ -39,6 +42,15 @@ const int16_t netMotionY = 260 - 300;
 const uint16_t leftClicks = 2, middleClicks = 3, rightClicks = 2;
 // About 11 s of tics, for about 4 s of events after the first tic.
 const int ticCount = 200;
+
+// One pixel down and to the right at a time, about every other tic.
+const int slowPixels = 40;
+std::vector<PointerStep> slowSteps() {
+    std::vector<PointerStep> steps;
+    for (int pixel = 1; pixel <= slowPixels; ++pixel)
+        steps.push_back({{"mousemove", std::to_string(400 + pixel), std::to_string(300 + pixel)}, 110});
+    return steps;
+}
 
 // One game's session: install, the paced game stand-in, removal.
 template <typename Game>
@@ -61,7 +73,7 @@ struct RealMouseScenario {
         return session.run(std::chrono::seconds(90),
                            [&] {
                                eventProblem = sendPointerSteps(display, session, std::string(Game::tag) + "READY.TXT",
-                                                               std::string(Game::tag) + "DONE.TXT", pointerSteps);
+                                                               std::string(Game::tag) + "DONE.TXT", Game::steps());
                            });
     }
 
@@ -119,6 +131,7 @@ struct HereticGame {
     static constexpr const char* tag = "H";
     static constexpr const char* options = "";
     static constexpr uint8_t doomMode = 0;
+    static std::vector<PointerStep> steps() { return clickSteps; }
     static int32_t turn(const ControlBlock& b) { return b.ticCommand.heretic.hereticHorizontal; }
     static bool middleEffect(const ControlBlock& b) {
         return (b.ticCommand.heretic.hereticButtons & middlePressBit) != 0;
@@ -131,12 +144,20 @@ struct DoomGame {
     static constexpr const char* tag = "D";
     static constexpr const char* options = "-d";
     static constexpr uint8_t doomMode = 1;
+    static std::vector<PointerStep> steps() { return clickSteps; }
     static int32_t turn(const ControlBlock& b) { return b.ticCommand.doom.doomHorizontalWord; }
     // A weapon selected, and the middle button's weapon.
     static bool middleEffect(const ControlBlock& b) {
         return (b.ticCommand.doom.doomButtons & 0x3C) == (doomWeaponSelectBit | 2 << doomWeaponIndexShift);
     }
     static bool leftBit(const ControlBlock& b) { return (b.ticCommand.doom.doomButtons & doomLeftButtonBit) != 0; }
+};
+
+struct SlowHereticGame : HereticGame {
+    static constexpr const char* name = "SlowHeretic";
+    static constexpr const char* tag = "S";
+    static constexpr const char* options = "-s5";
+    static std::vector<PointerStep> steps() { return slowSteps(); }
 };
 
 struct GameName {
@@ -194,6 +215,25 @@ TEST_F(RealMouseHeretic, RightPressesSetTheRightBitAndUpwardMotionRaisesTheLook)
 
 TEST_F(RealMouseDoom, TheMiddleButtonsWeaponStaysSelected) {
     EXPECT_EQ(recorded().back().weaponIndex, 2);
+}
+
+// Motion in one direction only: what is carried over never changes sign, so
+// the turn is the truncated 5 x motion / 10 of the whole session, x 8 and
+// negated, and the look the truncated 5 x motion / 20, downwards.
+using RealMouseSlowHeretic = RealMouse<SlowHereticGame>;
+TEST_F(RealMouseSlowHeretic, OnePixelAtATimeTurnsAndLooksByTheScaledTotal) {
+    const SessionSums s = sums();
+    EXPECT_EQ(s.motionX, slowPixels);
+    EXPECT_EQ(s.motionY, slowPixels);
+    EXPECT_EQ(s.right, 0u);
+    EXPECT_EQ(s.turnWithoutRight, -8 * (5 * s.motionX / 10));
+    EXPECT_EQ(recorded().back().lookAngle, -(5 * s.motionY / 20));
+    uint32_t singleMickeyTics = 0;
+    for (const ControlBlock& block : recorded())
+        singleMickeyTics += block.motionX == 1;
+    std::cout << "[ figure ] tics that read one mickey: " << singleMickeyTics << " of " << slowPixels << "\n";
+    EXPECT_GE(singleMickeyTics, uint32_t(slowPixels / 2)) << "the pointer did not move slowly";
+    EXPECT_EQ(text("U.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
 }
 
 }  // namespace

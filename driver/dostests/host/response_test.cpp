@@ -33,6 +33,10 @@ struct ResponseScenarios {
         // WITHADDR stops reading at the zero byte: KILLTSR.BAT removes this one.
         addRun(session, ProgramRun{"RZ"}, "WHLDRV.COM", {"-k"}, "ENDED");
         addRun(session, ProgramRun{"RZU"}, "Z:\\COMMAND.COM", {"/C", "KILLTSR.BAT"});
+        // An empty file is no response file: the run is an ordinary one.
+        session.writeFile("NOTHING", "");
+        addRun(session, ProgramRun{"RN"}, "WHLDRV.COM", {}, "NOTHING");
+        session.addCommand("WITHADDR.COM RN.OUT WHLDRV.COM -u @ > RNU.OUT");
     }
 };
 
@@ -66,6 +70,17 @@ TEST_F(Response, EchoEndsAtCtrlZAndEndsEveryLineWithCarriageReturn) {
     EXPECT_EQ(run.result.ending, "resident");
     EXPECT_EQ(readRun(session(), ProgramRun{"RZU"}).output,
               "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
+}
+
+TEST_F(Response, AnEmptyFileGetsTheScreenTexts) {
+    RunStreams run = readRun(session(), ProgramRun{"RN"});
+    const std::optional<PrintedBlock> block = findPrintedBlock(run.output);
+    ASSERT_TRUE(block) << run.output;
+    EXPECT_EQ(run.output, withBlock("Initializing Driver\r\nVector 0x60\r\nMouse wheel detected.\r\n"
+                                    "Sensitivity: 10.\r\nMemory block: {A} ({S}:{O})\r\n"
+                                    "HERETIC -nomouse -externdriver {A}\r\n",
+                                    *block));
+    EXPECT_EQ(file("RNU.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
 }
 
 TEST_F(Response, GameFindsTheDriverThroughTheFile) {

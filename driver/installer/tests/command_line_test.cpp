@@ -71,6 +71,8 @@ std::vector<GrammarCase> grammarCases()
              f.alwaysRun = f.flightWheel = f.weaponsWheel = f.killBatch = 1;
              f.doomMode = f.nonLinear = f.testMode = 1;
          })},
+        {"words without a lead count by their first letter", {"W", "doom", "fly", "slow"},
+         with([](auto& f) { f.doomMode = 1; f.flightWheel = 1; })},
         {"every flag with slash and dash", {"W", "/w", "-k", "--d", "/-n", "-/t"},
          with([](auto& f) { f.weaponsWheel = f.killBatch = f.doomMode = f.nonLinear = f.testMode = 1; })},
         {"leads in any mix", {"W", "--//s30"}, with([](auto& f) { f.sensitivity = 30; })},
@@ -183,7 +185,7 @@ TEST(ShowUsage, HelpLettersEndTheRunWithTheUsageScreen)
 {
     std::vector<Arguments> helpRuns = {
         {"W", "-h"}, {"W", "/?"}, {"W", "-?", "-u", "131328"}, {"W", "-s", "20", "h"},
-        {"W", "-a", "--?"},
+        {"W", "-a", "--?"}, {"W", "heretic", "-k"},
     };
     for (Arguments& arguments : helpRuns) {
         TemporaryFolder folder;

@@ -196,18 +196,11 @@ TEST(InstallDriver, GivenVectorIsUsedEvenWhenLowerOnesAreFree)
 // What vector 33h leads to.
 enum class MouseVector { driver, zero, bareIret };
 
-// Points vector 33h where `mouse` says. Behind the bare IRET lies a routine
-// that records a fault: the IRET is there to be seen, not called.
+// Points vector 33h where `mouse` says.
 void setMouseVector(MouseVector mouse)
 {
-    const FarPointer biosIret{0xFF53, 0xF000};
-    if (mouse == MouseVector::zero)
-        machine().setVector(0x33, FarPointer{0, 0});
-    if (mouse == MouseVector::bareIret) {
-        machine().writeByte(uint32_t(biosIret.segment) * 16 + biosIret.offset, 0xCF);
-        machine().setVector(0x33, biosIret);
-        machine().installHandler(biosIret, [](Registers&) { machine().fault("INT 33h called without a driver"); });
-    }
+    if (mouse != MouseVector::driver)
+        unloadMouseDriver(mouse == MouseVector::bareIret);
 }
 
 // Every failed installation ends with exit code 0, its one line on standard

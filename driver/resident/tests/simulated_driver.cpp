@@ -32,3 +32,14 @@ void copyEntryCode(FarPointer at) {
     for (uint16_t i = 0; i < simulatedEntryCodeSize; ++i)
         machine().writeByte(linearOf(at) + i, entryCodeByte(i));
 }
+
+void unloadMouseDriver(bool toBareIret) {
+    const FarPointer biosIret{0xFF53, 0xF000};
+    if (!toBareIret) {
+        machine().setVector(0x33, FarPointer{0, 0});
+        return;
+    }
+    machine().writeByte(linearOf(biosIret), 0xCF);
+    machine().setVector(0x33, biosIret);
+    machine().installHandler(biosIret, [](Registers&) { machine().fault("INT 33h called without a driver"); });
+}

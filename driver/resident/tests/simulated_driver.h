@@ -25,3 +25,8 @@ void resetSimulatedDriver();
 
 // Writes the entry's code bytes at `at`: another copy of the driver.
 void copyEntryCode(FarPointer at);
+
+// Vector 33h as a mouse driver leaves it when it is unloaded: 0000:0000, or
+// the address of a bare IRET. Behind that IRET lies a routine that records a
+// fault: the IRET is there to be seen, not called.
+void unloadMouseDriver(bool toBareIret);

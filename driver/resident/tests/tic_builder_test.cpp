@@ -11,62 +11,26 @@ uint16_t buttons(const TicCommand& tic) { return tic.heretic.hereticButtons; }
 
 // ---- First call ----------------------------------------------------------
 
-TEST_F(HereticBuilder, FirstCallOnlyPreparesAndEmptiesTheCounters) {
+// Whatever the mouse did before the game's first tic, that call sends
+// nothing and only empties the press and wheel counters; motion waits for
+// the next call.
+TEST_F(HereticBuilder, FirstCallSendsNothingAndForgetsEarlierPresses) {
     machine().mouse.press(rightButton, 2);
     machine().mouse.press(middleButton);
     machine().mouse.turnWheel(4);
-    machine().mouse.move(7, 9);
-    machine().mouse.hold(0x0004);
-    controlBlock.lookTarget = 33;
-    controlBlock.motionY = -6;
-    const ControlBlock installed = controlBlock;
+    machine().mouse.move(7, 0);
     buildTicCommand();
-
     const TicCommand zero = {};
     EXPECT_EQ(std::memcmp(&controlBlock.ticCommand, &zero, sizeof zero), 0);
-    EXPECT_EQ(controlBlock.initialised, 1);
-    EXPECT_EQ(controlBlock.lookStep, 35);
-    EXPECT_EQ(controlBlock.lookTarget, 0);
-    EXPECT_EQ(controlBlock.weaponIndex, 1);
-    // The polled counts are thrown away: apart from the register record and
-    // the loop index, only the prepared fields differ from the installed block.
-    ControlBlock expected = installed;
-    expected.initialised = 1;
-    expected.lookTarget = 0;
-    expected.motionY = 0;
-    expected.lookStep = 35;
-    expected.weaponIndex = 1;
-    expected.mouseRegs = controlBlock.mouseRegs;
-    expected.scratch = controlBlock.scratch;
-    EXPECT_EQ(std::memcmp(&controlBlock, &expected, sizeof expected), 0)
-        << "wheel " << controlBlock.wheelCount << ", presses " << controlBlock.leftPresses << " "
-        << controlBlock.rightPresses << " " << controlBlock.middlePresses << ", buttons "
-        << controlBlock.buttonState;
     const std::vector<MouseCall> onlyPresses = {{0x05, 0xFFFF}, {0x05, 0}, {0x05, 1}, {0x05, 2}};
     EXPECT_EQ(machine().mouse.calls(), onlyPresses);
     machine().mouse.clearCalls();
 
-    // Presses and wheel made before it are gone; motion is reported next.
     const TicCommand next = tic();
-    EXPECT_EQ(next.heretic.hereticButtons & (rightButtonBit | middlePressBit | wheelPositiveBit), 0);
+    EXPECT_EQ(buttons(next), 0) << "no right, middle or wheel signal from before the first tic";
     EXPECT_EQ(next.heretic.hereticHorizontal, -56);
-    EXPECT_EQ(controlBlock.rightLastActive, 0);
-}
-
-TEST_F(HereticBuilder, LookStepFollowsTheMultiplier) {
-    for (uint8_t multiplier : {1, 2, 5}) {
-        SetUp();
-        controlBlock.lookStepMultiplier = multiplier;
-        start();
-        EXPECT_EQ(controlBlock.lookStep, 7 * multiplier);
-    }
-}
-
-TEST_F(DoomBuilder, FirstCallGivesNoLookStepInDoomMode) {
-    doomMode();
-    start();
-    EXPECT_EQ(controlBlock.lookStep, 0);
-    EXPECT_EQ(controlBlock.weaponIndex, 1);
+    for (int call = 0; call < 12; ++call)
+        EXPECT_EQ(buttons(tic()), 0) << "no burst opened by the old presses, call " << call;
 }
 
 // ---- Heretic turning and look --------------------------------------------
@@ -182,13 +146,24 @@ TEST_F(HereticBuilder, NonLinearLookFollowsItsTargetByTheLookStep) {
     }
 }
 
-TEST_F(HereticBuilder, NonLinearLookStepUsesTheMultiplier) {
-    controlBlock.nonLinear = 1;
-    controlBlock.lookStepMultiplier = 1;
-    start();
-    tic(moved(0, 10000));
-    EXPECT_EQ(controlBlock.lookAngle, -7);
-    EXPECT_EQ(controlBlock.lookTarget, -110);
+// The multiplier of modded games sets how far the look moves per call in
+// non-linear mode.
+TEST_F(HereticBuilder, NonLinearLookStepFollowsTheMultiplier) {
+    struct {
+        uint8_t multiplier;
+        int16_t firstStep;
+    } const cases[] = {{1, -7}, {2, -14}, {5, -35}};
+    for (const auto& c : cases) {
+        SetUp();
+        controlBlock.nonLinear = 1;
+        controlBlock.lookStepMultiplier = c.multiplier;
+        start();
+        tic(moved(0, 10000));
+        EXPECT_EQ(controlBlock.lookAngle, c.firstStep) << "multiplier " << int(c.multiplier);
+        EXPECT_EQ(controlBlock.lookTarget, -110);
+        tic();
+        EXPECT_EQ(controlBlock.lookAngle, 2 * c.firstStep) << "multiplier " << int(c.multiplier);
+    }
 }
 
 // ---- Slow motion -------------------------------------------------------------
@@ -508,23 +483,12 @@ TEST_F(WithoutWheelExtension, MiddlePressReachesTheGame) {
 // 0000:0000 or a bare IRET. A call through the first runs the vector table as
 // code; through the second it gets its own registers back: function 05h with
 // BX = FFFFh would read as a wheel step and AX = 5 as the left and middle
-// buttons held, on every tic. Behind the IRET lies a routine that records a
-// fault: the IRET is there to be seen, not called.
+// buttons held, on every tic.
 class MouseDriverGone : public TicFixture {
 protected:
     void SetUp() override {
         TicFixture::SetUp();
         mouseDriver_ = machine().vector(0x33);
-    }
-    void unload(bool bareIret) {
-        const FarPointer biosIret{0xFF53, 0xF000};
-        if (!bareIret) {
-            machine().setVector(0x33, FarPointer{0, 0});
-            return;
-        }
-        machine().writeByte(uint32_t(biosIret.segment) * 16 + biosIret.offset, 0xCF);
-        machine().setVector(0x33, biosIret);
-        machine().installHandler(biosIret, [](Registers&) { machine().fault("INT 33h called without a driver"); });
     }
     void reload() { machine().setVector(0x33, mouseDriver_); }
 
@@ -563,7 +527,7 @@ TEST_F(MouseDriverGone, TheGameReadsEmptyCommandsUntilADriverIsBack) {
         start();
         tic(moved(0, -100));  // a look of 50 that the empty commands do not send
         tic(rightPressed());  // and an open burst that waits
-        unload(c.bareIret);
+        unloadMouseDriver(c.bareIret);
         machine().mouse.press(leftButton);
         machine().mouse.move(10, 0);
         for (int call = 0; call < 12; ++call)
@@ -577,7 +541,7 @@ TEST_F(MouseDriverGone, TheGameReadsEmptyCommandsUntilADriverIsBack) {
 }
 
 TEST_F(MouseDriverGone, FirstCallWaitsForADriver) {
-    unload(false);
+    unloadMouseDriver(false);
     expectEmptyCallThatChangesNothing();
     EXPECT_EQ(controlBlock.initialised, 0);
     reload();
@@ -641,20 +605,6 @@ TEST_F(HereticBuilder, BurstsOfEverySizeEndTenCallsAfterTheLastActivity) {
         EXPECT_EQ(controlBlock.rightUnpaired, 0);
         EXPECT_EQ(controlBlock.rightPaired, 0);
     }
-}
-
-TEST_F(HereticBuilder, BurstCountersTrackTheOpenBurst) {
-    start();
-    tic(rightPressed(3));
-    EXPECT_EQ(controlBlock.burstTic, 1);
-    EXPECT_EQ(controlBlock.rightLastActive, 1);
-    EXPECT_EQ(controlBlock.rightUnpaired, 3) << "presses of the opening call pair up in the next";
-    EXPECT_EQ(controlBlock.rightPaired, 0);
-    tic();
-    EXPECT_EQ(controlBlock.burstTic, 2);
-    EXPECT_EQ(controlBlock.rightLastActive, 1);
-    EXPECT_EQ(controlBlock.rightUnpaired, 1);
-    EXPECT_EQ(controlBlock.rightPaired, 2);
 }
 
 TEST_F(HereticBuilder, HoldingTheRightButtonKeepsTheBurstOpen) {

@@ -110,7 +110,7 @@ TEST_F(Handshake, RefusedFreeIsIgnored) {
 // KILLTSR after the mouse driver was unloaded: the builder calls nothing, and
 // the removal goes on as ever.
 TEST_F(Handshake, RemovalWorksWithoutAMouseDriver) {
-    machine().setVector(0x33, FarPointer{0, 0});
+    unloadMouseDriver(false);
     post(U, 0, 0, 0);
     handleTicInterrupt();
     EXPECT_EQ(controlBlock.requestAck, U);
