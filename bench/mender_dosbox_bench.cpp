@@ -9,51 +9,15 @@
 // Defaults: 16, 3, sparse dense.
 #include <dosbox_session.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bench_shapes.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// When each of the marker files MARK0.TXT, MARK1.TXT, ... appeared.
-class MarkWatcher {
-public:
-    MarkWatcher(const std::filesystem::path& folder, int count) : times_(count) {
-        watcher_ = std::thread([this, folder, count]() {
-            for (int next = 0; next < count && !stop_;) {
-                if (std::filesystem::exists(folder / ("MARK" + std::to_string(next) + ".TXT"))) {
-                    times_[next++] = Clock::now();
-                    continue;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        });
-    }
-    ~MarkWatcher() {
-        stop_ = true;
-        watcher_.join();
-    }
-    double secondsBetween(int first, int second) const {
-        return std::chrono::duration<double>(times_[second] - times_[first]).count();
-    }
-
-private:
-    std::vector<Clock::time_point> times_;
-    std::atomic<bool> stop_{false};
-    std::thread watcher_;
-};
-
-}  // namespace
+#include "mark_watcher.h"
 
 int main(int argc, char** argv) {
     const int64_t megabytes = argc > 1 ? std::atoll(argv[1]) : 16;

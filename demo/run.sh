@@ -4,6 +4,6 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 here=$(dirname "$0")
-for part in show-mender.sh show-whldrv.sh show-whldrv-dosbox-x.sh; do
+for part in show-mender.sh show-whldrv.sh show-whltest.sh show-whldrv-dosbox-x.sh; do
   bash "$here/$part" "$build"
 done

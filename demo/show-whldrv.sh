@@ -6,9 +6,8 @@
 #   demo/show-whldrv.sh <build folder>
 set -euo pipefail
 build=$(cd "$1" && pwd)
+source "$(dirname "$0")/dosbox.sh"
 tools="$build/driver/dostests/tools"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 cp "$build/dos/WHLDRV.COM" "$build/dos/RUN.COM" "$tools"/*.COM "$work/"
 cat > "$work/SESSION.MS" <<'SCRIPT'
@@ -32,28 +31,7 @@ RUN.COM REMOVE.TXT REMOVE.ERR - REMOVE.RC Z:\COMMAND.COM /C KILLTSR.BAT
 VECTORS.COM > VECTORS2.TXT
 FREEMEM.COM > FREE2.TXT
 BATCH
-cat > "$work/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[dosbox]
-memsize=16
-[cpu]
-core=normal
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[autoexec]
-mount c "$work"
-c:
-call DEMO.BAT
-exit
-CONF
-(cd "$work" && HOME="$work" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout 60 dosbox -conf dosbox.conf -exit > dosbox.log 2>&1)
-
-show() { tr -d '\r' < "$work/$1"; }
+run_demo_batch "$work"
 echo "== WHLDRV in DOSBox: install, play seven tics, remove"
 echo "C:\\> FREEMEM"
 show FREE1.TXT

@@ -60,6 +60,8 @@ def figures(manifest):
         "RESIDENT_PARAGRAPHS": str(paragraphs),
         "WHLDRV_LOAD_BYTES": str(driver["__memory_paragraphs"] * 16),
         "WHLDRV_COM_BYTES": str(os.path.getsize(manifest["whldrv_com"])),
+        "WHLTEST_COM_BYTES": str(os.path.getsize(manifest["whltest_com"])),
+        "WHLTEST_LOAD_BYTES": str(symbols(manifest["whltest_elf"])["__memory_paragraphs"] * 16),
         "MENDER_USAGE": usage.rstrip("\n"),
         "NOTICE": notice,
     }

@@ -36,18 +36,6 @@ void printWheelLine(const DriverOptions& options) {
     fputs("\n", stdout);
 }
 
-// At most one mode takes effect: Doom, then test, then flight, then weapons.
-void writeEffectiveMode(const DriverOptions& options) {
-    if (options.doomMode)
-        controlBlock.doomMode = 1;
-    else if (options.testMode)
-        controlBlock.testMode = 1;
-    else if (options.flightWheel)
-        controlBlock.flightWheel = 1;
-    else if (options.weaponsWheel)
-        controlBlock.weaponsWheel = 1;
-}
-
 void printSettingsLine(const DriverOptions& options) {
     const bool heretic = !options.doomMode;
     printf("Sensitivity: %d", options.sensitivity);
@@ -74,6 +62,20 @@ void printLaunchLine(const DriverOptions& options, int32_t blockAddress, uint8_t
 }
 
 }  // namespace
+
+void writeSettings(const DriverOptions& options, ControlBlock& block) {
+    // At most one mode takes effect: Doom, then test, then flight, then weapons.
+    block.doomMode = options.doomMode;
+    block.testMode = !block.doomMode && options.testMode;
+    block.flightWheel = !block.doomMode && !block.testMode && options.flightWheel;
+    block.weaponsWheel = !block.doomMode && !block.testMode && !block.flightWheel && options.weaponsWheel;
+    block.sensitivity = static_cast<uint8_t>(options.sensitivity);
+    // The Doom layout has no use for them.
+    const uint8_t heretic = !options.doomMode;
+    block.alwaysRun = heretic && options.alwaysRun;
+    block.nonLinear = heretic && options.nonLinear;
+    block.lookStepMultiplier = heretic ? static_cast<uint8_t>(options.lookStepMultiplier) : 0;
+}
 
 uint16_t findFreeVector() {
     for (uint16_t vector = firstDriverVector; vector <= lastDriverVector; ++vector)
@@ -161,16 +163,10 @@ void installDriver(DriverOptions& options, char** arguments) {
     controlBlock.wheelPresent = probeWheel();
     if (controlBlock.wheelPresent && !options.responseMode)
         printWheelLine(options);
-    writeEffectiveMode(options);
     applyOptionDefaults(options);
     if (!options.responseMode)
         printSettingsLine(options);
-    controlBlock.sensitivity = static_cast<uint8_t>(options.sensitivity);
-    if (!options.doomMode) {
-        controlBlock.alwaysRun = options.alwaysRun;
-        controlBlock.nonLinear = options.nonLinear;
-        controlBlock.lookStepMultiplier = static_cast<uint8_t>(options.lookStepMultiplier);
-    }
+    writeSettings(options, controlBlock);
 
     const int32_t blockAddress = controlBlockAddress();
     const uint8_t killBatchWritten = options.killBatch && writeKillBatch(arguments, blockAddress);

@@ -3,6 +3,7 @@
 #pragma once
 #include <stdint.h>
 
+#include "control_block.h"
 #include "driver_options.h"
 
 const uint16_t firstDriverVector = 0x60;
@@ -15,6 +16,13 @@ inline uint8_t isDriverVector(uint16_t vector) {
 // Installs the driver with `options` and ends the program: by going resident,
 // or with exit code 0 after an error line on standard error.
 [[noreturn]] void installDriver(DriverOptions& options, char** arguments);
+
+// Writes the settings of `options`, defaults applied, into the settings
+// fields of `block` as they take effect: at most one of doomMode, testMode,
+// flightWheel and weaponsWheel, by that precedence; the sensitivity; and in
+// Heretic mode only alwaysRun, nonLinear and lookStepMultiplier (0 in Doom
+// mode). Nothing else of the block is touched.
+void writeSettings(const DriverOptions& options, ControlBlock& block);
 
 // The first of the vectors 0x60..0x67 that holds 0000:0000, or 0.
 uint16_t findFreeVector();

@@ -1,6 +1,7 @@
 // The one door between the driver's portable logic and the machine under it.
-// The resident code, the installer and the uninstall client reach DOS, the
-// INT 33h mouse driver and real-mode memory only through these declarations.
+// The resident code, the installer, the uninstall client and the test screen
+// reach DOS, the BIOS, the INT 33h mouse driver, I/O ports and real-mode
+// memory only through these declarations.
 // Two implementations exist: the real one for DOS (dos/) and a simulated
 // machine for the host tests (simulated/); the build links exactly one of
 // them. Neither knows anything of the driver.
@@ -59,6 +60,11 @@ extern "C" uint8_t isMouseDriverPresent();
 // Exact byte copies between the program's own data and any real-mode address.
 void copyFromFar(FarPointer source, void* target, uint16_t count);
 void copyToFar(FarPointer target, const void* source, uint16_t count);
+
+// Reads and writes one byte of an I/O port: the test screen's clock reads the
+// system timer's counter through them.
+uint8_t readPort(uint16_t port);
+void writePort(uint16_t port, uint8_t value);
 
 // Segment of the program segment prefix and of the program's data.
 uint16_t pspSegment();

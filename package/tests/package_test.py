@@ -185,7 +185,7 @@ class Contents(unittest.TestCase):
 
     def test_guides_explain_every_failure_line(self):
         guides = [
-            ("DOC/WHLDRV/WHLDRV.TXT", ["driver/installer/*.cpp"], {"stderr"}),
+            ("DOC/WHLDRV/WHLDRV.TXT", ["driver/installer/*.cpp", "driver/tester/*.cpp"], {"stderr"}),
             ("DOC/WHLDRV/MENDER.TXT", ["patch/*.cpp"], {"stderr", "messageStream"}),
         ]
         import glob

@@ -3,8 +3,10 @@
 // (the scripted stand-in) loaded, and then every example of WHLDRV.TXT that
 // shows a prompt, command by command, with the guide's screen lines compared
 // with what the programs print. The games are the stand-in, started with the
-// line the driver printed. Afterwards nothing may be left resident. The
-// option examples ("C:\BIN\WHLDRV -s25" / "prints: ...") are run too.
+// line the driver printed. The test screen is started as the guide shows it
+// and ended at once with Esc from a file. Afterwards nothing may be left
+// resident. The option examples ("C:\BIN\WHLDRV -s25" / "prints: ...") are
+// run too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -94,6 +96,10 @@ bool isDriver(const std::string& program) {
     return endsWith(program, "WHLDRV") || endsWith(program, "WHLDRV.COM");
 }
 
+bool isTester(const std::string& program) {
+    return endsWith(program, "WHLTEST") || endsWith(program, "WHLTEST.COM");
+}
+
 bool isGame(const std::string& program) {
     return program == "HERETIC" || program.compare(0, 4, "DOOM") == 0;
 }
@@ -162,9 +168,10 @@ protected:
         return session_->readFile(dosName).value_or("<no " + dosName + ">");
     }
 
-    static std::string launch(const std::string& tag, const std::string& program, const std::string& arguments) {
-        return "D:\\TOOLS\\RUN.COM C:\\" + tag + ".OUT C:\\" + tag + ".ERR - C:\\" + tag + ".RC " + program + " " +
-               arguments;
+    static std::string launch(const std::string& tag, const std::string& program, const std::string& arguments,
+                              const std::string& input = "-") {
+        return "D:\\TOOLS\\RUN.COM C:\\" + tag + ".OUT C:\\" + tag + ".ERR " + input + " C:\\" + tag + ".RC " +
+               program + " " + arguments;
     }
 
     // The batch lines of one command, and the files its screen is found in.
@@ -174,6 +181,8 @@ protected:
         for (const char* tool : {"MOUSESIM.COM", "GAMESIM.COM", "FREEMEM.COM", "VECTORS.COM", "WITHADDR.COM"})
             copy_file(fs::path(DOSTEST_TOOLS_DIR) / tool, onD("\\TOOLS") + "/" + tool);
         writeFile(onD("\\TOOLS") + "/PLAY.MS", mouseScript);
+        // The test screen's player presses Esc at once.
+        writeFile(onD("\\TOOLS") + "/ESC.KEY", "\x1b");
         session_->addCommand("MOUNT D " + driveD_->path() + " > NUL");
         session_->addCommand("D:\\TOOLS\\MOUSESIM /W D:\\TOOLS\\PLAY.MS > NUL");
         session_->addCommand("D:\\TOOLS\\FREEMEM > C:\\FREE0.TXT");
@@ -221,6 +230,9 @@ protected:
                     session_->addCommand(launch(step(i, ""), path, arguments));
                     installFile = "C:\\" + step(i, ".OUT");
                 }
+            } else if (isTester(program)) {
+                const std::string path = endsWith(program, ".COM") ? program : program + ".COM";
+                session_->addCommand(launch(step(i, ""), path, arguments, "D:\\TOOLS\\ESC.KEY"));
             } else if (isGame(program)) {
                 session_->addCommand("D:\\TOOLS\\MOUSESIM /W D:\\TOOLS\\PLAY.MS > NUL");
                 const std::string source = arguments[0] == '@' ? arguments.substr(1) : installFile;
@@ -317,7 +329,7 @@ TEST_F(QuickStart, EveryExampleShowsWhatTheProgramsPrint) {
             EXPECT_EQ(expected, std::vector<std::string>{});
             continue;
         }
-        if (program == "KILLTSR" || (isDriver(program) && !redirected)) {
+        if (program == "KILLTSR" || isTester(program) || (isDriver(program) && !redirected)) {
             // Standard output and standard error come from separate files:
             // the guide's lines that the run wrote to standard error are the
             // rest of the screen.

@@ -56,6 +56,10 @@ void clearerr(FILE* stream);
 int printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int fprintf(FILE* stream, const char* format, ...) __attribute__((format(printf, 2, 3)));
 int vfprintf(FILE* stream, const char* format, va_list arguments);
+// Into `buffer`: at most size - 1 characters and a terminating zero; gives
+// the length the whole text would have.
+int snprintf(char* buffer, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int vsnprintf(char* buffer, size_t size, const char* format, va_list arguments);
 
 // Conversions: %d %i %u %x %o with h and l modifiers; white space in the
 // format matches any run of white space, other characters match themselves.

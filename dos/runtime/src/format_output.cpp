@@ -1,4 +1,4 @@
-// printf-style formatting into a stream.
+// printf-style formatting into a stream or into a character buffer.
 #include "stream.h"
 
 #include <stdint.h>
@@ -11,15 +11,23 @@ struct Field {
     bool zeroPadded = false;
 };
 
-// Counts what was written and remembers a failed write.
+// Counts what was written and remembers a failed write. Without a stream it
+// fills `buffer`, keeping the last of its `room` bytes for the terminating
+// zero.
 struct Output {
     FILE* stream;
+    char* buffer = nullptr;
+    size_t room = 0;
     int count = 0;
     bool failed = false;
 
     void put(char c) {
-        if (putStreamByte(stream, static_cast<uint8_t>(c)) == EOF)
+        if (stream == nullptr) {
+            if (size_t(count) + 1 < room)
+                buffer[count] = c;
+        } else if (putStreamByte(stream, static_cast<uint8_t>(c)) == EOF) {
             failed = true;
+        }
         ++count;
     }
     void repeat(char c, int16_t times) {
@@ -54,12 +62,7 @@ void putNumber(Output& out, uint32_t value, uint8_t base, bool upperCase, bool n
     putText(out, text + start, static_cast<int16_t>(sizeof text - start), field, negative ? "-" : "");
 }
 
-}  // namespace
-
-extern "C" {
-
-int vfprintf(FILE* stream, const char* format, va_list arguments) {
-    Output out{stream};
+void formatInto(Output& out, const char* format, va_list arguments) {
     for (const char* cursor = format; *cursor != '\0'; ++cursor) {
         if (*cursor != '%') {
             out.put(*cursor);
@@ -114,6 +117,15 @@ int vfprintf(FILE* stream, const char* format, va_list arguments) {
             break;
         }
     }
+}
+
+}  // namespace
+
+extern "C" {
+
+int vfprintf(FILE* stream, const char* format, va_list arguments) {
+    Output out{stream};
+    formatInto(out, format, arguments);
     if (finishWrite(stream, 0) == EOF)
         out.failed = true;
     return out.failed ? -1 : out.count;
@@ -123,6 +135,22 @@ int fprintf(FILE* stream, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
     const int result = vfprintf(stream, format, arguments);
+    va_end(arguments);
+    return result;
+}
+
+int vsnprintf(char* buffer, size_t size, const char* format, va_list arguments) {
+    Output out{nullptr, buffer, size};
+    formatInto(out, format, arguments);
+    if (size != 0)
+        buffer[size_t(out.count) < size ? size_t(out.count) : size - 1] = '\0';
+    return out.count;
+}
+
+int snprintf(char* buffer, size_t size, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    const int result = vsnprintf(buffer, size, format, arguments);
     va_end(arguments);
     return result;
 }

@@ -23,6 +23,17 @@ void checkPrintf()
     printf("[%c][%3c][%-3c|][%s][%6s][%-6s|][%s][%%]\n", 'q', 'r', 's', "text", "ab", "cd", "");
     printf("%8ld %8ld MOD %3o %c\n", -1L, 0L, 0xA7, ' ');
     printf("%s -nomouse -%s %ld\n", "DOOM", "control", 123456L);
+    // Into a buffer: whole, cut short with its terminating zero, and none.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-truncation"  // the cut is the case
+    char buffer[8];
+    memset(buffer, '.', sizeof buffer);
+    const int whole = snprintf(buffer, sizeof buffer, "%d%s", -42, "ab");
+    printf("snprintf %d [%s]", whole, buffer);
+    const int cut = snprintf(buffer, sizeof buffer, "%5d|%-4s|", 12345, "xy");
+    printf(" %d [%s]", cut, buffer);
+    printf(" %d [%c]\n", snprintf(buffer, 0, "%ld", 7L), buffer[0]);
+#pragma GCC diagnostic pop
 }
 
 void checkScanf()

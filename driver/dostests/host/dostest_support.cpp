@@ -6,8 +6,8 @@
 
 namespace {
 
-const char* const toolNames[] = {"MOUSESIM.COM", "GAMESIM.COM", "FREEMEM.COM", "VECTORS.COM",
-                                 "WITHADDR.COM", "MEMBLOCK.COM", "FAULTY.COM", "TENANT.COM"};
+const char* const toolNames[] = {"MOUSESIM.COM", "GAMESIM.COM", "FREEMEM.COM", "VECTORS.COM", "WITHADDR.COM",
+                                 "MEMBLOCK.COM", "FAULTY.COM", "TENANT.COM", "TICKS.COM"};
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

@@ -12,10 +12,10 @@
 #include <chrono>
 #include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dosbox_suite.h"
+#include "pointer_steps.h"
 #include "tic_record.h"
 #include "x_display.h"
 
@@ -23,12 +23,8 @@ namespace {
 
 // The pointer's path and the clicks, the same in both games. The pointer
 // starts at the screen's centre, inside DOSBox's window, where DOSBox takes
-// it to be; xdotool's buttons are 1 left, 2 middle, 3 right. The right clicks
-// lie far enough apart to be bursts of one press each.
-struct PointerStep {
-    std::vector<std::string> xdotool;
-    int pauseMilliseconds;
-};
+// it to be. The right clicks lie far enough apart to be bursts of one press
+// each.
 const std::vector<PointerStep> clickSteps = {
     {{"mousemove", "500", "300"}, 300},
     {{"mousemove", "550", "260"}, 300},
@@ -56,24 +52,6 @@ std::vector<PointerStep> slowSteps() {
     return steps;
 }
 
-// Waits for the game stand-in, sends the steps and says what went wrong, if
-// anything: an event that failed or came after the stand-in had finished.
-std::string sendPointerSteps(const dosbox::XDisplay& display, const dosbox::Session& session, const std::string& tag,
-                             const std::vector<PointerStep>& pointerSteps) {
-    if (!session.waitForFile(tag + "READY.TXT", std::chrono::seconds(60)))
-        return "the game stand-in never started";
-    // Its first tic, which only empties the counters, comes first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    for (const PointerStep& step : pointerSteps) {
-        if (!display.xdotool(step.xdotool))
-            return "xdotool " + step.xdotool[0] + " " + step.xdotool[1] + " failed";
-        std::this_thread::sleep_for(std::chrono::milliseconds(step.pauseMilliseconds));
-    }
-    if (session.readFile(tag + "DONE.TXT"))
-        return "the game stand-in finished before the last event";
-    return "";
-}
-
 // One game's session: install, the paced game stand-in, removal.
 template <typename Game>
 struct RealMouseScenario {
@@ -93,7 +71,10 @@ struct RealMouseScenario {
         // Motion reaches DOS programs without a captured pointer only so.
         session.configure("sdl", "autolock", "false");
         return session.run(std::chrono::seconds(90),
-                           [&] { eventProblem = sendPointerSteps(display, session, Game::tag, Game::steps()); });
+                           [&] {
+                               eventProblem = sendPointerSteps(display, session, std::string(Game::tag) + "READY.TXT",
+                                                               std::string(Game::tag) + "DONE.TXT", Game::steps());
+                           });
     }
 
     static inline std::string eventProblem;

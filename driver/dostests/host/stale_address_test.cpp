@@ -52,22 +52,6 @@ struct StaleScenarios {
 class StaleAddress : public DosBoxSuite<StaleScenarios, testing::TestWithParam<StaleCase>> {
 protected:
     std::string text(const std::string& suffix) const { return file(GetParam().tag + suffix); }
-
-    // The 90 bytes that MEMBLOCK printed for the address, as a block.
-    static ControlBlock bytesAt(const std::string& memblockOutput) {
-        ControlBlock block = {};
-        const size_t at = memblockOutput.find("bytes ");
-        if (at == std::string::npos)
-            return block;
-        uint8_t* bytes = reinterpret_cast<uint8_t*>(&block);
-        for (size_t i = 0; i < sizeof block; ++i) {
-            unsigned value = 0;
-            if (std::sscanf(memblockOutput.c_str() + at + 6 + 2 * i, "%2X", &value) != 1)
-                return ControlBlock{};
-            bytes[i] = uint8_t(value);
-        }
-        return block;
-    }
 };
 
 TEST_P(StaleAddress, CaseIsWhatItClaims) {
@@ -82,7 +66,7 @@ TEST_P(StaleAddress, CaseIsWhatItClaims) {
         EXPECT_NE(tenantSegment, driver->segment) << "the tenant loaded where the driver was";
     }
     // The block has outlived its driver.
-    const ControlBlock stale = bytesAt(text("M1.OUT"));
+    const ControlBlock stale = blockShownByMemblock(text("M1.OUT"));
     EXPECT_EQ(std::string(stale.signature, 9), std::string(CONTROL_BLOCK_SIGNATURE "\0", 9)) << text("M1.OUT");
     EXPECT_EQ(stale.vector, 0x60);
 }

@@ -99,3 +99,18 @@ std::string unwrittenBytesProblem(const ControlBlock& block) {
             problem += "byte " + std::to_string(offset) + " is " + std::to_string(bytes[offset]) + "; ";
     return problem;
 }
+
+ControlBlock blockShownByMemblock(const std::string& memblockOutput) {
+    ControlBlock block = {};
+    const size_t at = memblockOutput.find("bytes ");
+    if (at == std::string::npos)
+        return block;
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&block);
+    for (size_t i = 0; i < sizeof block; ++i) {
+        unsigned value = 0;
+        if (std::sscanf(memblockOutput.c_str() + at + 6 + 2 * i, "%2X", &value) != 1)
+            return ControlBlock{};
+        bytes[i] = uint8_t(value);
+    }
+    return block;
+}

@@ -1,5 +1,6 @@
 // The records that GAMESIM.COM writes: the whole control block after each
-// call of the driver's vector, and a readable line for each.
+// call of the driver's vector, and a readable line for each; and the block
+// as MEMBLOCK.COM shows it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -18,3 +19,7 @@ std::string describeTic(const ControlBlock& block);
 // The bytes of the tic command that its layout never writes, and byte 19;
 // all must be 0 after every call. Empty when they are, else a description.
 std::string unwrittenBytesProblem(const ControlBlock& block);
+
+// The 90 bytes that MEMBLOCK.COM printed for the address, as a block; all
+// zeros when it printed none.
+ControlBlock blockShownByMemblock(const std::string& memblockOutput);

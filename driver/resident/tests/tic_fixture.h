@@ -40,6 +40,17 @@ inline MouseInput wheelTurned(int16_t steps) {
 }
 inline MouseInput idle() { return MouseInput{}; }
 
+// Scripts the simulated mouse with what it does before the next poll.
+inline void feedMouse(const MouseInput& in) {
+    SimulatedMouse& mouse = machine().mouse;
+    mouse.press(leftButton, in.left);
+    mouse.press(rightButton, in.right);
+    mouse.press(middleButton, in.middle);
+    mouse.hold(in.held);
+    mouse.turnWheel(in.wheel);
+    mouse.move(in.dx, in.dy);
+}
+
 class TicFixture : public testing::Test {
 protected:
     void SetUp() override {
@@ -68,17 +79,11 @@ protected:
 
     // One later call with `in` from the mouse; returns the tic command.
     TicCommand tic(const MouseInput& in = MouseInput{}) {
-        SimulatedMouse& mouse = machine().mouse;
-        mouse.press(leftButton, in.left);
-        mouse.press(rightButton, in.right);
-        mouse.press(middleButton, in.middle);
-        mouse.hold(in.held);
-        mouse.turnWheel(in.wheel);
-        mouse.move(in.dx, in.dy);
+        feedMouse(in);
         const ControlBlock before = controlBlock;
         buildTicCommand();
         checkEveryCall(before);
-        mouse.clearCalls();
+        machine().mouse.clearCalls();
         return controlBlock.ticCommand;
     }
 

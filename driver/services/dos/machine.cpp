@@ -9,26 +9,44 @@
 // Exported by the program's linker script.
 extern "C" char __resident_paragraphs[];
 
+// Four bytes a step, then the last one to three: the test screen copies a
+// whole text screen 35 times a second.
 void copyFromFar(FarPointer source, void* target, uint16_t count) {
+    uint16_t words = uint16_t(count >> 2);
     asm volatile(
         "pushw %%ds\n\t"
         "movw %w[segment], %%ds\n\t"
+        "rep movsl\n\t"
+        "movw %w[rest], %%cx\n\t"
         "rep movsb\n\t"
         "popw %%ds"
-        : "+S"(source.offset), "+D"(target), "+c"(count)
-        : [segment] "r"(source.segment)
+        : "+S"(source.offset), "+D"(target), "+c"(words)
+        : [segment] "r"(source.segment), [rest] "r"(uint16_t(count & 3))
         : "memory");
 }
 
 void copyToFar(FarPointer target, const void* source, uint16_t count) {
+    uint16_t words = uint16_t(count >> 2);
     asm volatile(
         "pushw %%es\n\t"
         "movw %w[segment], %%es\n\t"
+        "rep movsl\n\t"
+        "movw %w[rest], %%cx\n\t"
         "rep movsb\n\t"
         "popw %%es"
-        : "+S"(source), "+D"(target.offset), "+c"(count)
-        : [segment] "r"(target.segment)
+        : "+S"(source), "+D"(target.offset), "+c"(words)
+        : [segment] "r"(target.segment), [rest] "r"(uint16_t(count & 3))
         : "memory");
+}
+
+uint8_t readPort(uint16_t port) {
+    uint8_t value;
+    asm volatile("inb %w1, %b0" : "=a"(value) : "Nd"(port));
+    return value;
+}
+
+void writePort(uint16_t port, uint8_t value) {
+    asm volatile("outb %b0, %w1" : : "a"(value), "Nd"(port));
 }
 
 uint16_t pspSegment() {

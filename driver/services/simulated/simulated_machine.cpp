@@ -15,6 +15,14 @@ const uint16_t invalidBlockError = 9;
 const FarPointer dosEntry = {0x1460, 0x0070};
 const FarPointer mouseEntry = {0x0200, 0xC800};
 const uint8_t iretInstruction = 0xCF;
+const uint8_t videoInterrupt = 0x10;
+const uint8_t keyboardInterrupt = 0x16;
+const uint32_t biosTicksAddress = 0x46C;
+const uint32_t clocksPerTick = 65536;
+const uint16_t timerChannel0Port = 0x40;
+const uint16_t timerCommandPort = 0x43;
+const uint16_t zeroFlag = 0x0040;
+const uint16_t textScreenBytes = 4000;
 
 uint32_t linearOf(FarPointer address) {
     return (uint32_t(address.segment) * 16 + address.offset) & (memorySize - 1);
@@ -86,6 +94,32 @@ void SimulatedMouse::serve(Registers& regs) {
     }
 }
 
+void SimulatedKeyboard::typeText(const std::string& characters) {
+    for (char c : characters)
+        type(uint8_t(c));
+}
+
+void SimulatedKeyboard::serve(Registers& regs) {
+    const bool waiting = next_ < waiting_.size();
+    switch (regs.ax >> 8) {
+    case 0x01:
+        if (waiting) {
+            regs.ax = waiting_[next_];
+            regs.flags &= uint16_t(~zeroFlag);
+        } else {
+            regs.flags |= zeroFlag;
+        }
+        break;
+    case 0x00:
+        if (waiting)
+            regs.ax = waiting_[next_++];
+        else
+            machine().fault("INT 16h 00h waits for a key that never comes");
+        break;
+    default: machine().fault("unknown keyboard function " + hex(regs.ax >> 8)); break;
+    }
+}
+
 void SimulatedMachine::reset() {
     memory_.assign(memorySize, 0);
     mappings_.clear();
@@ -97,6 +131,16 @@ void SimulatedMachine::reset() {
     dosCalls_.clear();
     faults_.clear();
     mouse = SimulatedMouse();
+    keyboard = SimulatedKeyboard();
+    clock_ = 0;
+    startTicks_ = 0;
+    clocksPerPortAccess_ = 20;
+    timerMode_ = 3;
+    timerLatch_.clear();
+    videoMode_ = 3;
+    cursorShape_ = 0x0607;
+    cursorPosition_ = 0;
+    videoCalls_.clear();
 
     allocated_ = {programSegment, environmentSegment};
     setVector(dosInterruptNumber, dosEntry);
@@ -111,6 +155,91 @@ void SimulatedMachine::reset() {
     const char environment[] = "PATH=C:\\";
     for (uint32_t i = 0; i < sizeof environment; ++i)
         writeByte(uint32_t(environmentSegment) * 16 + i, uint8_t(environment[i]));
+    writeBiosTicks();
+}
+
+void SimulatedMachine::advanceClock(uint64_t clocks) {
+    clock_ += clocks;
+    writeBiosTicks();
+}
+
+void SimulatedMachine::setStartTicks(uint32_t ticks) {
+    startTicks_ = ticks;
+    writeBiosTicks();
+}
+
+void SimulatedMachine::writeBiosTicks() {
+    const uint32_t ticks = uint32_t(startTicks_ + clock_ / clocksPerTick);
+    for (uint32_t i = 0; i < 4; ++i)
+        writeByte(biosTicksAddress + i, uint8_t(ticks >> (8 * i)));
+}
+
+// Mode 3 counts down by 2 from 65536 twice a tick, the output high in the
+// first half; mode 2 counts down by 1 once a tick. 65536 reads as 0.
+uint16_t SimulatedMachine::timerCount() const {
+    const uint32_t phase = uint32_t(clock_ % clocksPerTick);
+    if (timerMode_ == 2)
+        return uint16_t(clocksPerTick - phase);
+    return uint16_t(clocksPerTick - 2 * (phase % (clocksPerTick / 2)));
+}
+
+uint8_t SimulatedMachine::timerStatus() const {
+    const bool outputHigh = timerMode_ == 2 || clock_ % clocksPerTick < clocksPerTick / 2;
+    // Low byte then high byte, the mode, binary counting.
+    return uint8_t((outputHigh ? 0x80 : 0) | 0x30 | timerMode_ << 1);
+}
+
+void SimulatedMachine::writePort(uint16_t port, uint8_t value) {
+    advanceClock(clocksPerPortAccess_);
+    if (port != timerCommandPort) {
+        fault("write to port " + hex(port));
+        return;
+    }
+    const uint16_t count = timerCount();
+    switch (value) {
+    case 0x00: timerLatch_ = {uint8_t(count), uint8_t(count >> 8)}; break;
+    case 0xC2: timerLatch_ = {timerStatus(), uint8_t(count), uint8_t(count >> 8)}; break;
+    // Anything else would reprogram the timer that the BIOS clock runs on.
+    default: fault("timer command " + hex(value)); break;
+    }
+}
+
+uint8_t SimulatedMachine::readPort(uint16_t port) {
+    advanceClock(clocksPerPortAccess_);
+    if (port != timerChannel0Port || timerLatch_.empty()) {
+        fault("read of port " + hex(port) + " without a latched value");
+        return 0xFF;
+    }
+    const uint8_t value = timerLatch_.front();
+    timerLatch_.erase(timerLatch_.begin());
+    return value;
+}
+
+void SimulatedMachine::serveVideo(Registers& regs) {
+    videoCalls_.push_back(regs.ax);
+    switch (regs.ax >> 8) {
+    case 0x00: {
+        videoMode_ = uint8_t(regs.ax & 0x7F);
+        const uint32_t screen = videoMode_ == 7 ? 0xB0000 : 0xB8000;
+        for (uint32_t i = 0; i < textScreenBytes; i += 2) {
+            writeByte(screen + i, ' ');
+            writeByte(screen + i + 1, 0x07);
+        }
+        cursorPosition_ = 0;
+        break;
+    }
+    case 0x01: cursorShape_ = regs.cx; break;
+    case 0x02: cursorPosition_ = regs.dx; break;
+    case 0x03:
+        regs.cx = cursorShape_;
+        regs.dx = cursorPosition_;
+        break;
+    case 0x0F:
+        regs.ax = uint16_t((videoMode_ <= 1 ? 40 : 80) << 8 | videoMode_);
+        regs.bx = uint16_t(regs.bx & 0x00FF);
+        break;
+    default: fault("unknown video function " + hex(regs.ax >> 8)); break;
+    }
 }
 
 FarPointer SimulatedMachine::vector(uint8_t number) const {
@@ -234,6 +363,14 @@ void SimulatedMachine::interrupt(uint8_t number, Registers& regs) {
         serveDos(regs);
         return;
     }
+    if (number == videoInterrupt) {
+        serveVideo(regs);
+        return;
+    }
+    if (number == keyboardInterrupt) {
+        keyboard.serve(regs);
+        return;
+    }
     const FarPointer target = vector(number);
     if (number == mouseInterruptNumber && sameAddress(target, mouseEntry)) {
         mouse.serve(regs);
@@ -286,6 +423,13 @@ void copyToFar(FarPointer target, const void* source, uint16_t count) {
     const uint8_t* in = static_cast<const uint8_t*>(source);
     for (uint16_t i = 0; i < count; ++i)
         machine().writeByte(linearOf(target) + i, in[i]);
+}
+
+uint8_t readPort(uint16_t port) {
+    return machine().readPort(port);
+}
+void writePort(uint16_t port, uint8_t value) {
+    machine().writePort(port, value);
 }
 
 uint16_t pspSegment() {

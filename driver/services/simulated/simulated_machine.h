@@ -33,6 +33,15 @@
 // record among them is a fault.
 // INT 33h: see SimulatedMouse, while vector 33h holds the address reset()
 // put there. Every call is logged.
+// INT 16h: see SimulatedKeyboard. INT 10h: functions 00h (set mode, which
+// clears the text screen), 01h, 02h and 03h (the cursor's shape and position)
+// and 0Fh (mode 3, 80 columns, page 0 unless setVideoMode said otherwise).
+// Ports 40h and 43h: channel 0 of the system timer, in mode 3 as the BIOS
+// programs it (or mode 2), with its latch and read-back commands; any other
+// port or command is a fault. Its clock runs only while a program watches
+// it: every port access takes clocksPerPortAccess() timer clocks, and
+// advanceClock() adds more; the BIOS tick count at 0040:006Ch follows it, one
+// tick per 65536 clocks.
 // Any other interrupt goes through the vector table: an address given to
 // placeRoutine() runs that routine, one given to installHandler() runs that
 // host handler, an IRET instruction (CFh) returns the registers as they came,
@@ -108,6 +117,21 @@ private:
     std::vector<MouseCall> calls_;
 };
 
+// A scripted BIOS keyboard: keystrokes typed wait in order until INT 16h
+// 00h takes them; 01h shows the next one (zero flag clear) or none (set).
+class SimulatedKeyboard {
+public:
+    // `keystroke`: the scan code in the high byte, the character in the low.
+    void type(uint16_t keystroke) { waiting_.push_back(keystroke); }
+    void typeText(const std::string& characters);
+    size_t waiting() const { return waiting_.size() - next_; }
+    void serve(Registers& regs);
+
+private:
+    std::vector<uint16_t> waiting_;
+    size_t next_ = 0;
+};
+
 class SimulatedMachine {
 public:
     static constexpr uint16_t programSegment = 0x2000;
@@ -143,6 +167,27 @@ public:
     const std::vector<std::string>& faults() const { return faults_; }
     void fault(const std::string& what) { faults_.push_back(what); }
 
+    // The system timer's clock, in timer clocks (1193182 a second) since
+    // reset(), and the BIOS ticks it started from.
+    uint64_t clockNow() const { return clock_; }
+    void advanceClock(uint64_t clocks);
+    void setClocksPerPortAccess(uint32_t clocks) { clocksPerPortAccess_ = clocks; }
+    uint32_t clocksPerPortAccess() const { return clocksPerPortAccess_; }
+    void setStartTicks(uint32_t ticks);
+    // 3 (square wave, as the BIOS sets it: the count runs down twice a tick)
+    // or 2 (rate generator: once a tick).
+    void setTimerMode(uint8_t mode) { timerMode_ = mode; }
+    uint8_t readPort(uint16_t port);
+    void writePort(uint16_t port, uint8_t value);
+
+    // The video BIOS: the mode INT 10h 0Fh reports, and the cursor.
+    void setVideoMode(uint8_t mode) { videoMode_ = mode; }
+    uint8_t videoMode() const { return videoMode_; }
+    uint16_t cursorShape() const { return cursorShape_; }
+    uint16_t cursorPosition() const { return cursorPosition_; }
+    // Every INT 10h call, with the ax it was given.
+    const std::vector<uint16_t>& videoCalls() const { return videoCalls_; }
+
     uint8_t readByte(uint32_t linear) const;
     void writeByte(uint32_t linear, uint8_t value);
     uint16_t dataOffset(const void* object);
@@ -152,6 +197,7 @@ public:
     void interrupt(uint8_t number, Registers& regs);
 
     SimulatedMouse mouse;
+    SimulatedKeyboard keyboard;
 
 private:
     struct Mapping {
@@ -160,6 +206,10 @@ private:
         uint32_t linear;
     };
     void serveDos(Registers& regs);
+    void serveVideo(Registers& regs);
+    void writeBiosTicks();
+    uint16_t timerCount() const;
+    uint8_t timerStatus() const;
     uint8_t* mapped(uint32_t linear) const;
 
     std::vector<uint8_t> memory_;
@@ -172,6 +222,15 @@ private:
     std::vector<uint16_t> refusedFrees_;
     std::vector<uint16_t> dosCalls_;
     std::vector<std::string> faults_;
+    uint64_t clock_ = 0;
+    uint32_t startTicks_ = 0;
+    uint32_t clocksPerPortAccess_ = 0;
+    uint8_t timerMode_ = 3;
+    std::vector<uint8_t> timerLatch_;  // bytes port 40h gives next, in order
+    uint8_t videoMode_ = 3;
+    uint16_t cursorShape_ = 0;
+    uint16_t cursorPosition_ = 0;
+    std::vector<uint16_t> videoCalls_;
 };
 
 SimulatedMachine& machine();

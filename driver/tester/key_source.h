@@ -1,0 +1,15 @@
+// Where the test screen's keys come from: standard input while it is a file
+// with keys left, one key a call, so that batch files and tests can script
+// them; the BIOS keyboard otherwise, and after the file's end.
+#pragma once
+#include <stdint.h>
+
+class KeySource {
+public:
+    explicit KeySource(uint8_t fromStandardInput) : fromFile_(fromStandardInput) {}
+    // The character of the next key, 0 when none waits. Never waits.
+    uint8_t next();
+
+private:
+    uint8_t fromFile_;
+};
