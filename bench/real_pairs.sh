@@ -94,6 +94,22 @@ window_log() {
   echo $bits
 }
 
+# strace -c of mender on the largest pair: how many system calls of each
+# kind one apply makes.
+strace_mender() {
+  sync
+  strace -f -c -o "$work/strace" "$mender" "$old" "$work/p.mendiff" "$work/out" >/dev/null 2>&1
+  cmp -s "$work/out" "$new" || { echo "mender under strace gave a wrong file ($pair)" >&2; exit 1; }
+  {
+    echo "System calls of mender applying mendiff's patch of $pair (strace -f -c):"
+    cat "$work/strace"
+  } >"$out_dir/real-strace.txt"
+  awk -v pair="$pair" '
+    $NF ~ /^(read|pread64|readv|lseek|write|pwrite64|writev|total)$/ { line = line sprintf("%s %s, ", $NF, $4) }
+    END { sub(/, $/, "", line); print "strace -c of mender on " pair ": " line }' "$work/strace" |
+    tee -a "$out_dir/real-strace.txt"
+}
+
 one_pair() {
   local old="$cache/pairs/$pair/old" new="$cache/pairs/$pair/new" old_bytes new_bytes input_bytes peers=$runs long
   old_bytes=$(stat -c %s "$old")
@@ -121,6 +137,7 @@ one_pair() {
   applied "xdelta3 -d" xdelta3 -d -f -s "$old" "$work/p.plain" "$work/out"
   applied "zstd -d" zstd -q -d -f "$long" --patch-from="$old" "$work/p.zst" -o "$work/out"
   [ -f "$work/p.bsdiff" ] && applied bspatch bspatch "$old" "$work/out" "$work/p.bsdiff"
+  [ "$pair" = "$largest" ] && strace_mender
   # The patch of xdelta3 with its own compression is checked, not timed.
   xdelta3 -d -f -s "$old" "$work/p.xdelta3" "$work/out"
   cmp -s "$work/out" "$new" || { echo "xdelta3 -9's patch does not give the new file ($pair)" >&2; exit 1; }
@@ -128,37 +145,19 @@ one_pair() {
 }
 
 # The pairs that the fetch made ready, in the list's order (or those named).
-: >"$work/pairs.tsv"
-while IFS=$'\t' read -r pair kind _ _; do
+while IFS=$'\t' read -r pair kind old_bytes new_bytes; do
   if [ $# -gt 0 ]; then
     printf '%s\n' "$@" | grep -qxF "$pair" || continue
   fi
-  one_pair
-done <"$cache/pairs.tsv"
+  printf '%s\t%s\t%s\t%s\n' "$pair" "$kind" "$old_bytes" "$new_bytes"
+done <"$cache/pairs.tsv" >"$work/selected.tsv"
+largest=$(sort -t$'\t' -k4,4n "$work/selected.tsv" | tail -1 | cut -f1)
+: >"$work/pairs.tsv"
+while IFS=$'\t' read -r pair kind _ _; do
+  one_pair </dev/null
+done <"$work/selected.tsv"
 [ -s "$work/pairs.tsv" ] || { echo "real pairs: none is ready" >&2; exit 1; }
 
-# strace -c of mender on the largest pair: how many system calls of each
-# kind one apply makes.
-strace_largest() {
-  local pair old new
-  read -r pair _ _ _ < <(sort -t$'\t' -k4,4n "$work/pairs.tsv" | tail -1)
-  old="$cache/pairs/$pair/old"
-  new="$cache/pairs/$pair/new"
-  "$mendiff" "$old" "$new" "$work/p.mendiff"
-  sync
-  strace -f -c -o "$work/strace" "$mender" "$old" "$work/p.mendiff" "$work/out" >/dev/null 2>&1
-  cmp -s "$work/out" "$new" || { echo "mender under strace gave a wrong file ($pair)" >&2; exit 1; }
-  {
-    echo "System calls of mender applying mendiff's patch of $pair (strace -f -c):"
-    cat "$work/strace"
-  } >"$out_dir/real-strace.txt"
-  awk -v pair="$pair" '
-    $NF ~ /^(read|pread64|readv|lseek|write|pwrite64|writev|total)$/ { line = line sprintf("%s %s, ", $NF, $4) }
-    END { sub(/, $/, "", line); print "strace -c of mender on " pair ": " line }' "$work/strace" |
-    tee -a "$out_dir/real-strace.txt"
-  rm -f "$work/p.mendiff" "$work/out"
-}
-strace_largest
 
 elapsed=$(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.1f", (e - s) / 60 }')
 footer="$(wc -l <"$work/pairs.tsv") pairs; the section took $elapsed minutes"
