@@ -74,7 +74,7 @@ using Uncaptured = RealMouseSession<true>;
 TEST_F(RealMouse, MotionAndClicksShowOnTheScreen) {
     const std::vector<std::string> rows = screen();
     EXPECT_EQ(rows[11], " Presses       left 2   right 1   middle 1");
-    EXPECT_EQ(rows[14], " Mouse driver  wheel extension no: the wheel does nothing here (section 11)");
+    EXPECT_EQ(rows[14], " Mouse driver  wheel extension no: the wheel does nothing here (section 12)");
     EXPECT_EQ(rows[15], "               motion arrives");
     EXPECT_EQ(rows[18], " Settings      sensitivity 13   linear   always run off   look step x5");
     EXPECT_EQ(rows[24], " WHLDRV line   WHLDRV -s13");
