@@ -41,7 +41,7 @@ uint16_t takeKeystroke() {
 uint8_t readBiosBreakFlag() {
     uint8_t flag = 0;
     copyFromFar(FarPointer{biosBreakOffset, biosDataSegment}, &flag, sizeof flag);
-    return flag >> 7;
+    return uint8_t(flag >> 7);
 }
 
 VideoState readVideoState() {

@@ -20,7 +20,6 @@ const uint8_t breakExitInterrupt = 0x23;
 const uint32_t biosBreakFlagAddress = 0x471;
 const uint8_t ctrlBreakSeen = 0x80;
 const uint16_t ctrlBreakKeystroke = 0x0000;
-uint8_t breakExitFlag = 0;
 const uint8_t iretInstruction = 0xCF;
 const uint8_t videoInterrupt = 0x10;
 const uint8_t keyboardInterrupt = 0x16;
@@ -38,6 +37,9 @@ uint32_t linearOf(FarPointer address) {
 bool sameAddress(FarPointer a, FarPointer b) {
     return a.segment == b.segment && a.offset == b.offset;
 }
+
+// What the program's break exit noted since reset().
+uint8_t breakExitFlag = 0;
 
 std::string hex(uint32_t value) {
     char text[16];
