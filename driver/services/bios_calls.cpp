@@ -5,6 +5,7 @@ namespace {
 const uint16_t biosDataSegment = 0x0040;
 const uint16_t biosTicksOffset = 0x006C;
 const uint16_t biosPageOffset = 0x004E;
+const uint16_t biosBreakOffset = 0x0071;
 const uint16_t timerChannel0Port = 0x40;
 const uint16_t timerCommandPort = 0x43;
 // Read-back: latch the count and the status of channel 0.
@@ -28,10 +29,19 @@ uint16_t readBiosWord(uint16_t offset) {
 
 }  // namespace
 
+Keystroke peekKeystroke() {
+    const Registers regs = callBios(keyboardInterruptNumber, 0x0100);
+    return Keystroke{uint8_t(!(regs.flags & zeroFlagBit)), regs.ax};
+}
+
 uint16_t takeKeystroke() {
-    if (callBios(keyboardInterruptNumber, 0x0100).flags & zeroFlagBit)
-        return 0;
     return callBios(keyboardInterruptNumber, 0x0000).ax;
+}
+
+uint8_t readBiosBreakFlag() {
+    uint8_t flag = 0;
+    copyFromFar(FarPointer{biosBreakOffset, biosDataSegment}, &flag, sizeof flag);
+    return uint8_t(flag >> 7);
 }
 
 VideoState readVideoState() {

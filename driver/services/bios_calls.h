@@ -10,10 +10,19 @@ const uint8_t videoInterruptNumber = 0x10;
 const uint8_t keyboardInterruptNumber = 0x16;
 const uint16_t zeroFlagBit = 0x0040;
 
-// INT 16h 01h, then 00h: the next keystroke waiting in the BIOS buffer, its
-// scan code in the high byte and its character in the low one; 0 when none
-// waits. Never waits itself.
+// INT 16h 01h: whether a keystroke waits in the BIOS buffer, and which, its
+// scan code in the high byte and its character in the low one (Ctrl-Break's
+// is 0000h). Leaves it there.
+struct Keystroke {
+    uint8_t waiting;
+    uint16_t code;
+};
+Keystroke peekKeystroke();
+// INT 16h 00h: takes the keystroke that waits; with none, waits for one.
 uint16_t takeKeystroke();
+
+// Bit 7 of 0040:0071h, which the BIOS sets on Ctrl-Break and nothing clears.
+uint8_t readBiosBreakFlag();
 
 // INT 10h 0Fh.
 struct VideoState {

@@ -57,6 +57,16 @@ extern "C" REGISTER_ARGUMENTS void releaseOwnMemory(uint16_t segment);
 // tic.
 extern "C" uint8_t isMouseDriverPresent();
 
+// The program's own handler for INT 23h, DOS's break exit: DOS raises it
+// when it notices Ctrl-C or Ctrl-Break during one of its calls, and the
+// handler that DOS starts a program with ends the program on the spot. This
+// one notes the break and returns, so that DOS carries on with the call.
+// Point the vector at it with codeAddressOf; when the program ends, DOS puts
+// back the vector it started the program with.
+extern "C" void noteBreakExit();
+// 1 once DOS has taken its break exit to noteBreakExit.
+uint8_t breakExitTaken();
+
 // Exact byte copies between the program's own data and any real-mode address.
 void copyFromFar(FarPointer source, void* target, uint16_t count);
 void copyToFar(FarPointer target, const void* source, uint16_t count);

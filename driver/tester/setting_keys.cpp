@@ -7,7 +7,6 @@ namespace {
 const int16_t lowestSensitivity = 1;
 const int16_t highestSensitivity = 50;
 const int16_t defaultMultiplier = 5;
-const uint8_t escapeKey = 0x1B;
 
 // Flight, weapons, default, test, and flight again.
 void nextWheelMode(DriverOptions& settings) {
@@ -50,7 +49,7 @@ DriverOptions settingsOf(const ControlBlock& block) {
 }
 
 KeyEffect applyKey(uint8_t key, DriverOptions& settings) {
-    if (key == escapeKey)
+    if (key == escapeKey || key == controlCKey)
         return KeyEffect::end;
     const char letter = char(key >= 'A' && key <= 'Z' ? key | 0x20 : key);
     switch (letter) {

@@ -19,12 +19,17 @@ enum class KeyEffect : uint8_t {
     end,
 };
 
+const uint8_t escapeKey = 0x1B;
+// Ctrl-C's character; the key source turns Ctrl-Break into it too.
+const uint8_t controlCKey = 0x03;
+
 // + and - the sensitivity (1 to 50), N non-linear, A always run, W the next
 // wheel mode (flight, weapons, default, test), D Heretic or Doom, M the look
-// step multiplier (1, 2, 5), C the counts, Esc the end; letters in either
-// case. N, A, W and M do nothing in Doom mode, which has no use for them. A
-// change of the game, of the non-linear response or of the look step makes
-// the driver start afresh: its look and its steps are made for one setting.
+// step multiplier (1, 2, 5), C the counts, Esc and Ctrl-C the end; letters
+// in either case. N, A, W and M do nothing in Doom mode, which has no use
+// for them. A change of the game, of the non-linear response or of the look
+// step makes the driver start afresh: its look and its steps are made for
+// one setting.
 KeyEffect applyKey(uint8_t key, DriverOptions& settings);
 
 // The WHLDRV command line that installs these settings, with the options in

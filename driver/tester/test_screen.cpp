@@ -239,7 +239,7 @@ void Composer::mouseDriver() {
         value(14, column, "yes");
     } else {
         column = value(14, column, "no");
-        hint(14, column, ": the wheel does nothing here (section 11)");
+        hint(14, column, ": the wheel does nothing here (section 12)");
     }
     column = putText(screen_, 15, valueColumn, "motion ", palette_.label);
     if (counts.motionSeen) {

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include "block_writes.h"
+#include "break_watch.h"
 #include "call_pacer.h"
 #include "dos_mouse_calls.h"
 #include "installation.h"
@@ -119,6 +120,8 @@ int16_t runTester(const TesterOptions& options) {
     run.settings = settingsOf(loaded);
     ScreenFacts facts = {run.tested, copies + 1, uint8_t(count - 1), 0, &run.counts, &run.settings};
 
+    BreakWatch breaks;
+    breaks.start();
     KeySource keys(detectResponseMode());
     TextDisplay display;
     display.open();
@@ -127,7 +130,7 @@ int16_t runTester(const TesterOptions& options) {
     for (uint8_t ending = 0; !ending && (options.callLimit == 0 || run.calls < options.callLimit);) {
         pacer.waitForNextCall();
         call(run);
-        ending = takeKey(run, keys.next());
+        ending = takeKey(run, keys.next()) || breaks.seen();
         facts.calls = run.calls;
         composeTestScreen(loaded, facts, palette, run.glow, screen);
         display.show(screen);

@@ -12,7 +12,7 @@ const int16_t testerFoundNoCopy = 1;      // nothing was called
 const int16_t testerBadArgument = 2;      // nothing was called
 const int16_t testerScreenNotWritten = 3;  // the /S file; the settings are kept
 
-// Finds the copy to test, runs the screen until Esc or the call limit, and
-// leaves the driver with the settings chosen and its private state as after
-// installation. Gives the exit code.
+// Finds the copy to test, runs the screen until Esc, Ctrl-C, Ctrl-Break or
+// the call limit, and leaves the driver with the settings chosen and its
+// private state as after installation. Gives the exit code.
 int16_t runTester(const TesterOptions& options);

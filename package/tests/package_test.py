@@ -206,6 +206,48 @@ class Contents(unittest.TestCase):
         self.assertIn(f"WHLDRV.COM itself is {len(self.zip.read('BIN/WHLDRV.COM'))} bytes", text)
         self.assertNotRegex(text, r"@[A-Z_]+@")
 
+    def test_guide_sections_and_references(self):
+        text = self.zip.read("DOC/WHLDRV/WHLDRV.TXT").decode("ascii").replace("\r\n", "\n")
+        headings = re.findall(r"^((\d+)\. ([A-Z][^\n]*))\n(-+)\n", text, re.M)
+        self.assertEqual([int(number) for _, number, _, _ in headings], list(range(1, len(headings) + 1)))
+        for line, _, _, rule in headings:
+            self.assertEqual(len(rule), len(line), f"the rule under {line}")
+        contents = re.search(r"\nContents\n\n((?: *\d+\. [^\n]+\n)+)", text)
+        self.assertTrue(contents, "no contents")
+        self.assertEqual([(int(number), title.upper()) for number, title in re.findall(r" *(\d+)\. ([^\n]+)",
+                                                                                       contents.group(1))],
+                         [(int(number), title) for _, number, title, _ in headings])
+        # Every reference to a section, by the words around it, and the
+        # sections it must name.
+        title = {int(number): name for _, number, name, _ in headings}
+        trying, emulators, removing = "TRYING AND TUNING THE DRIVER", "EMULATORS AND MOUSE DRIVERS", "REMOVING THE DRIVER"
+        heretic, doom = "QUICK START: HERETIC", "QUICK START: DOOM, ULTIMATE DOOM AND DOOM II"
+        references = [
+            ("(section {} says which do)", [emulators]),
+            ("its test screen (section {})", [trying]),
+            ("its keys tune the settings (section {})", [trying]),
+            ("command that removes this driver (section {})", [removing]),
+            ("Try it before the game with WHLTEST, as in section {}", [heretic]),
+            ("as the quick starts show (sections {} and {})", [heretic, doom]),
+            ("with this mouse driver (section {})", [emulators]),
+            ("or set autolock=false (section {})", [emulators]),
+            ("the selection in the inventory (section {})", ["THE MOUSE IN THE GAME"]),
+            ("Doom, Ultimate Doom and Doom II (section {})", [doom]),
+            ("into the current folder (section {})", [removing]),
+            ("memory block number is <a> (section {})", [removing]),
+            ("end it with Esc (section {})", [trying]),
+            ("Removal (section {})", [removing]),
+            ("the quick start of section {}", [heretic]),
+            ("the response file there (section {})", ["RESPONSE FILES"]),
+        ]
+        for phrase, sections in references:
+            pattern = r"\s+".join(re.escape(word) for word in phrase.split()).replace(re.escape("{}"), r"(\d+)")
+            found = re.search(pattern, text)
+            self.assertTrue(found, phrase)
+            self.assertEqual([title.get(int(number)) for number in found.groups()], sections, phrase)
+        self.assertEqual(len(re.findall(r"\bsections?\s+\d+(?:\s+and\s+\d+)?", text)), len(references),
+                         "a reference to a section that the list above does not name")
+
     def test_sources_are_the_tree(self):
         sources = zipfile.ZipFile(io.BytesIO(self.zip.read("SOURCE/WHLDRV/SOURCES.ZIP")))
         names = [name[len("whldrv/"):] for name in sources.namelist()]

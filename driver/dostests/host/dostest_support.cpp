@@ -7,7 +7,7 @@
 namespace {
 
 const char* const toolNames[] = {"MOUSESIM.COM", "GAMESIM.COM", "FREEMEM.COM", "VECTORS.COM", "WITHADDR.COM",
-                                 "MEMBLOCK.COM", "FAULTY.COM", "TENANT.COM", "TICKS.COM"};
+                                 "MEMBLOCK.COM", "FAULTY.COM", "TENANT.COM", "TICKS.COM", "BREAKER.COM"};
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))

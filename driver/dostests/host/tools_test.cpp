@@ -2,7 +2,8 @@
 // purpose the game stand-in names every register it got back changed, and its
 // stack figure counts exactly the INT frame and what the handler left below
 // it. The tenant counts every call of its vector and leaves again without a
-// trace, and VECTORS points a vector at a bare IRET.
+// trace, VECTORS points a vector at a bare IRET and shows a vector alone,
+// and BREAKER leaves without a trace.
 #include <cstdio>
 
 #include "dosbox_suite.h"
@@ -26,6 +27,14 @@ struct ToolScenarios {
 
         session.addCommand("VECTORS.COM 63 IRET 64 1234 5678");
         session.addCommand("VECTORS.COM > IVEC.OUT");
+        session.addCommand("VECTORS.COM 64 > ONEVEC.OUT");
+
+        session.addCommand("VECTORS.COM 16 > KVEC0.OUT");
+        session.addCommand("FREEMEM.COM > KFREE0.OUT");
+        session.addCommand("BREAKER.COM 3 > KIN.OUT");
+        session.addCommand("BREAKER.COM /U > KOUT.OUT");
+        session.addCommand("VECTORS.COM 16 > KVEC1.OUT");
+        session.addCommand("FREEMEM.COM > KFREE1.OUT");
     }
 };
 
@@ -33,6 +42,7 @@ using ToolSession = DosBoxSuite<ToolScenarios>;
 class GameStandIn : public ToolSession {};
 class Tenant : public ToolSession {};
 class Vectors : public ToolSession {};
+class Breaker : public ToolSession {};
 
 TEST_F(GameStandIn, NamesEveryChangedRegisterAndMeasuresTheStack) {
     EXPECT_EQ(file("GAME.OUT"),
@@ -62,6 +72,16 @@ TEST_F(Tenant, CountsEveryCallAndLeavesNoTrace) {
 TEST_F(Vectors, SetsABareIretAmongAddresses) {
     EXPECT_EQ(vectorLine(file("IVEC.OUT"), "63"), "63 0040:00F0");
     EXPECT_EQ(vectorLine(file("IVEC.OUT"), "64"), "64 1234:5678");
+    EXPECT_EQ(file("ONEVEC.OUT"), "64 1234:5678\r\n");
+}
+
+// Its raising is seen in the WHLTEST tests; here it counts only the calls it
+// is told to and leaves without a trace.
+TEST_F(Breaker, LeavesNoTrace) {
+    EXPECT_EQ(file("KIN.OUT"), "");
+    EXPECT_EQ(file("KOUT.OUT"), "raised 0\r\n") << "no keyboard status call came";
+    EXPECT_EQ(file("KVEC1.OUT"), file("KVEC0.OUT"));
+    EXPECT_EQ(file("KFREE1.OUT"), file("KFREE0.OUT"));
 }
 
 }  // namespace

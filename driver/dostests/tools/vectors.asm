@@ -1,6 +1,7 @@
-; VECTORS.COM: shows or sets the interrupt vectors 60h to 67h.
+; VECTORS.COM: shows or sets the interrupt vectors 60h to 67h, or others.
 ;
 ;   VECTORS                       prints "60 SSSS:OOOO" for 60h to 67h
+;   VECTORS VV                    prints the line of vector VV alone
 ;   VECTORS VV SSSS OOOO [...]    sets vector VV to SSSS:OOOO (hexadecimal),
 ;                                 as many triplets as given, and prints nothing
 ;   VECTORS VV IRET [...]         sets vector VV to a bare IRET instruction,
@@ -18,8 +19,13 @@ start:
         mov     si, 81h
         call    parseHex
         jc      show
+        mov     [vectorNo], al
+        call    atTailEnd
+        je      showOne
+        jmp     .vector
 .set:
         mov     [vectorNo], al
+.vector:
         call    isIret
         jne     .address
         push    es
@@ -51,6 +57,20 @@ start:
 show:
         mov     byte [vectorNo], 60h
 .line:
+        call    printVector
+        inc     byte [vectorNo]
+        cmp     byte [vectorNo], 68h
+        jb      .line
+        jmp     done
+
+showOne:
+        call    printVector
+done:
+        mov     ax, 4C00h
+        int     21h
+
+; Prints the line of vector [vectorNo].
+printVector:
         mov     al, [vectorNo]
         mov     ah, 35h
         int     21h                     ; ES:BX
@@ -69,12 +89,7 @@ show:
         mov     dx, lineText
         mov     ah, 09h
         int     21h
-        inc     byte [vectorNo]
-        cmp     byte [vectorNo], 68h
-        jb      .line
-done:
-        mov     ax, 4C00h
-        int     21h
+        ret
 
 usage:
         mov     dx, msgUsage
@@ -82,6 +97,16 @@ usage:
         int     21h
         mov     ax, 4C01h
         int     21h
+
+; ZF set when only blanks are left of the command tail at SI.
+atTailEnd:
+        cmp     byte [si], ' '
+        jne     .end
+        inc     si
+        jmp     atTailEnd
+.end:
+        cmp     byte [si], 13
+        ret
 
 ; ZF set when the next token at SI is IRET, in any case; SI then moves past it.
 isIret:
@@ -104,7 +129,7 @@ isIret:
 
 %include "text.inc"
 
-msgUsage     db 'usage: VECTORS [VV SSSS OOOO|VV IRET ...]', 13, 10, '$'
+msgUsage     db 'usage: VECTORS [VV|VV SSSS OOOO|VV IRET ...]', 13, 10, '$'
 vectorNo     dw 0
 segmentValue dw 0
 lineText     db '00 0000:0000', 13, 10, '$'

@@ -1,6 +1,6 @@
-// The machine services of services.h for a DOS .COM program, but for the two
-// that call_interrupt.S implements. None of them is reached from the resident
-// path.
+// The machine services of services.h for a DOS .COM program, but for those
+// that call_interrupt.S and break_exit.S implement. None of them is reached
+// from the resident path.
 #include <stdint.h>
 
 #include "dos_mouse_calls.h"
@@ -8,6 +8,8 @@
 
 // Exported by the program's linker script.
 extern "C" char __resident_paragraphs[];
+// Set by noteBreakExit (break_exit.S), from within an interrupt.
+extern "C" volatile uint8_t breakExitFlag;
 
 // Four bytes a step, then the last one to three: the test screen copies a
 // whole text screen 35 times a second.
@@ -37,6 +39,10 @@ void copyToFar(FarPointer target, const void* source, uint16_t count) {
         : "+S"(source), "+D"(target.offset), "+c"(words)
         : [segment] "r"(target.segment), [rest] "r"(uint16_t(count & 3))
         : "memory");
+}
+
+uint8_t breakExitTaken() {
+    return breakExitFlag;
 }
 
 uint8_t readPort(uint16_t port) {

@@ -14,6 +14,12 @@ const uint16_t invalidBlockError = 9;
 // taken.
 const FarPointer dosEntry = {0x1460, 0x0070};
 const FarPointer mouseEntry = {0x0200, 0xC800};
+const FarPointer dosBreakExit = {0x1500, 0x0070};
+const FarPointer programBreakExit = {0x0190, SimulatedMachine::programSegment};
+const uint8_t breakExitInterrupt = 0x23;
+const uint32_t biosBreakFlagAddress = 0x471;
+const uint8_t ctrlBreakSeen = 0x80;
+const uint16_t ctrlBreakKeystroke = 0x0000;
 const uint8_t iretInstruction = 0xCF;
 const uint8_t videoInterrupt = 0x10;
 const uint8_t keyboardInterrupt = 0x16;
@@ -31,6 +37,9 @@ uint32_t linearOf(FarPointer address) {
 bool sameAddress(FarPointer a, FarPointer b) {
     return a.segment == b.segment && a.offset == b.offset;
 }
+
+// What the program's break exit noted since reset().
+uint8_t breakExitFlag = 0;
 
 std::string hex(uint32_t value) {
     char text[16];
@@ -145,6 +154,10 @@ void SimulatedMachine::reset() {
     allocated_ = {programSegment, environmentSegment};
     setVector(dosInterruptNumber, dosEntry);
     setVector(mouseInterruptNumber, mouseEntry);
+    setVector(breakExitInterrupt, dosBreakExit);
+    installHandler(dosBreakExit, [this](Registers&) { fault("DOS's break exit would have ended the program"); });
+    breakExitFlag = 0;
+    placeRoutine(noteBreakExit, programBreakExit);
     // A program segment prefix: INT 20h at its head, the environment segment
     // at 2Ch, and an environment holding one variable.
     const uint32_t psp = uint32_t(programSegment) * 16;
@@ -295,6 +308,17 @@ uint8_t* SimulatedMachine::mapped(uint32_t linear) const {
     return nullptr;
 }
 
+void SimulatedMachine::pressCtrlBreak() {
+    writeByte(biosBreakFlagAddress, uint8_t(readByte(biosBreakFlagAddress) | ctrlBreakSeen));
+    keyboard.empty();
+    keyboard.type(ctrlBreakKeystroke);
+}
+
+void SimulatedMachine::takeBreakExit() {
+    Registers regs = {};
+    interrupt(breakExitInterrupt, regs);
+}
+
 uint8_t SimulatedMachine::readByte(uint32_t linear) const {
     linear &= memorySize - 1;
     if (const uint8_t* host = mapped(linear))
@@ -404,6 +428,14 @@ uint8_t isMouseDriverPresent() {
     if (handler.segment == 0 && handler.offset == 0)
         return 0;
     return machine().readByte(linearOf(handler)) != iretInstruction;
+}
+
+void noteBreakExit() {
+    breakExitFlag = 1;
+}
+
+uint8_t breakExitTaken() {
+    return breakExitFlag;
 }
 
 void releaseOwnMemory(uint16_t segment) {

@@ -42,6 +42,12 @@
 // it: every port access takes clocksPerPortAccess() timer clocks, and
 // advanceClock() adds more; the BIOS tick count at 0040:006Ch follows it, one
 // tick per 65536 clocks.
+// Breaks: pressCtrlBreak() does what the BIOS does on Ctrl-Break (the break
+// flag at 0040:0071h, the keystroke 0000h in an emptied buffer), and
+// takeBreakExit() what DOS does when it notices a break during a call: it
+// raises INT 23h. reset() points that vector at DOS's own handler, which
+// would end the program there: a fault. noteBreakExit lies at an address of
+// its own, for codeAddressOf.
 // Any other interrupt goes through the vector table: an address given to
 // placeRoutine() runs that routine, one given to installHandler() runs that
 // host handler, an IRET instruction (CFh) returns the registers as they came,
@@ -125,6 +131,8 @@ public:
     void type(uint16_t keystroke) { waiting_.push_back(keystroke); }
     void typeText(const std::string& characters);
     size_t waiting() const { return waiting_.size() - next_; }
+    // Drops every keystroke that waits.
+    void empty() { next_ = waiting_.size(); }
     void serve(Registers& regs);
 
 private:
@@ -187,6 +195,9 @@ public:
     uint16_t cursorPosition() const { return cursorPosition_; }
     // Every INT 10h call, with the ax it was given.
     const std::vector<uint16_t>& videoCalls() const { return videoCalls_; }
+
+    void pressCtrlBreak();
+    void takeBreakExit();
 
     uint8_t readByte(uint32_t linear) const;
     void writeByte(uint32_t linear, uint8_t value);

@@ -3,6 +3,7 @@
 // check that it notices what a real machine would punish.
 #include <gtest/gtest.h>
 
+#include "bios_calls.h"
 #include "dos_mouse_calls.h"
 #include "simulated_machine.h"
 
@@ -46,12 +47,34 @@ TEST(SimulatedMachine, WhatARealMachineCouldNotAnswerIsAFault) {
          }},
         {"the address of a routine that was not placed", [] { codeAddressOf(someRoutine); }},
         {"the resident paragraphs of an image without a resident end", [] { residentParagraphs(); }},
+        {"DOS's break exit to the handler DOS started the program with", [] { machine().takeBreakExit(); }},
     };
     for (const Case& c : cases) {
         machine().reset();
         c.call();
         EXPECT_EQ(machine().faults().size(), 1u) << c.name;
     }
+}
+
+// Ctrl-Break as the BIOS takes it, and DOS's break exit once the program
+// has its own handler on it.
+TEST(SimulatedMachine, Breaks) {
+    machine().reset();
+    machine().keyboard.typeText("ab");
+    EXPECT_EQ(readBiosBreakFlag(), 0);
+    machine().pressCtrlBreak();
+    EXPECT_EQ(readBiosBreakFlag(), 1);
+    const Keystroke waiting = peekKeystroke();
+    EXPECT_EQ(waiting.waiting, 1);
+    EXPECT_EQ(waiting.code, 0x0000);
+    EXPECT_EQ(machine().keyboard.waiting(), 1u) << "the keys before it are gone";
+
+    EXPECT_EQ(breakExitTaken(), 0);
+    Registers regs = {};
+    setInterruptVector(0x23, codeAddressOf(noteBreakExit), regs);
+    machine().takeBreakExit();
+    EXPECT_EQ(breakExitTaken(), 1);
+    EXPECT_TRUE(machine().faults().empty()) << machine().faults()[0];
 }
 
 }  // namespace

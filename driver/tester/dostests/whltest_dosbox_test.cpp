@@ -1,13 +1,14 @@
 // WHLTEST.COM in DOSBox, headless, under the scripted wheel mouse: the
 // screen shows what the driver polled and the keys of a file change the
 // settings; afterwards the game stand-in's first call reads an empty command
-// with them. Several copies, and the refusals: no copy, a stale number, a
-// foreign program on the vector, each with one line, exit code 1 and nothing
-// called.
-#include <cstring>
+// with them, whether the run ended at its call limit or on Ctrl-C in the
+// key file. Several copies, and the refusals: no copy, a
+// stale number, a foreign program on the vector, each with one line, exit
+// code 1 and nothing called.
+#include <algorithm>
 
 #include "dosbox_suite.h"
-#include "tic_record.h"
+#include "fresh_start.h"
 
 namespace {
 
@@ -42,11 +43,17 @@ struct HeadlessScenario {
         session.addCommand("MEMBLOCK.COM I1.OUT > M1.OUT");
         session.addCommand("GAMESIM.COM I1.OUT 3 G1.REC > G1.OUT");
 
+
         // A second copy: the first one is tested and the second named, or
         // the second one by its number.
         session.addCommand("WHLDRV.COM -d > I2.OUT");
         addRun(session, ProgramRun{"T2"}, "WHLTEST.COM", {"/N:2", "/S:S2.TXT"}, "EMPTY.TXT");
         addRun(session, ProgramRun{"T3"}, "WITHADDR.COM", {"I2.OUT", "WHLTEST.COM", "@", "/N:2"}, "EMPTY.TXT");
+        // Ctrl-C in the key file, after a -.
+        session.writeFile("KEYSC.TXT", "-\x03++");
+        addRun(session, ProgramRun{"TC"}, "WHLTEST.COM", {"/N:40", "/S:SC.TXT"}, "KEYSC.TXT");
+        session.addCommand("MEMBLOCK.COM I1.OUT > MC.OUT");
+        session.addCommand("GAMESIM.COM I1.OUT 3 GC.REC > GC.OUT");
 
         // Stale numbers, and another program on the first one's vector.
         session.addCommand("WITHADDR.COM I2.OUT WHLDRV.COM -u @ > NUL");
@@ -68,6 +75,11 @@ protected:
         std::vector<std::string> rows = splitDosLines(file(name));
         rows.resize(25);
         return rows;
+    }
+    // The call number at the end of the title row.
+    static std::string lastCall(const std::string& name) {
+        const std::string title = screen(name)[0];
+        return title.substr(std::min(title.find("call "), title.size()));
     }
     static std::string address(const std::string& installOutput) {
         const std::optional<PrintedBlock> block = findPrintedBlock(installOutput);
@@ -106,26 +118,42 @@ TEST_F(Headless, KeysFromAFileChangeTheSettingsAndTheCommandLine) {
                           "WHLDRV -s13 -w\r\nHERETIC -nomouse -externdriver " + number + "\r\n");
 }
 
-// The block as installation left it, but for the new settings and the game's
-// bytes of the last call; and the game's first call reads nothing.
-TEST_F(Headless, TheNextGameStartsAsAfterInstallation) {
-    ControlBlock expected = blockShownByMemblock(file("M0.OUT"));
-    ASSERT_EQ(std::string(expected.signature), CONTROL_BLOCK_SIGNATURE) << file("M0.OUT");
-    expected.sensitivity = 13;
-    expected.flightWheel = 0;
-    expected.weaponsWheel = 1;
-    ControlBlock after = blockShownByMemblock(file("M1.OUT"));
-    std::memset(&after.ticCommand, 0, sizeof after.ticCommand);
-    EXPECT_EQ(std::memcmp(&after, &expected, sizeof after), 0) << file("M1.OUT");
+// Ctrl-C ends the run as Esc does, after the call in which it came, with
+// the WHLDRV line.
+TEST_F(Headless, CtrlCInTheKeyFileEndsTheRunAsEscDoes) {
+    const RunStreams run = streams("TC");
+    EXPECT_EQ(run.result.exitCode, 0) << run.error;
+    const std::string first = address(file("I1.OUT")), second = address(file("I2.OUT"));
+    EXPECT_EQ(run.output, "WHLDRV on vector 0x60, memory block " + first + ", keeps these settings:\r\n"
+                          "WHLDRV -s12 -w\r\nHERETIC -nomouse -externdriver " + first + "\r\n"
+                          "Also loaded: vector 0x61, memory block " + second + "\r\n");
+    EXPECT_EQ(lastCall("SC.TXT"), "call 2");
+}
 
-    const std::vector<ControlBlock> game = splitRecords(file("G1.REC"));
-    ASSERT_EQ(game.size(), 3u) << file("G1.OUT");
-    const TicCommand empty = {};
-    EXPECT_EQ(std::memcmp(&game[0].ticCommand, &empty, sizeof empty), 0) << describeTic(game[0]);
-    EXPECT_EQ(game[0].sensitivity, 13);
-    EXPECT_EQ(game[0].weaponsWheel, 1);
-    EXPECT_EQ(game[0].initialised, 1);
-    EXPECT_EQ(file("G1.OUT").find("registers: unchanged"), 0u) << file("G1.OUT");
+// The block as installation left it, but for the new settings and the game's
+// bytes of the last call; and the game's first call reads nothing. However
+// the run ended.
+TEST_F(Headless, TheNextGameStartsAsAfterInstallation) {
+    struct Case {
+        const char* ending;
+        const char* block;
+        const char* game;
+        uint8_t sensitivity;
+    };
+    const Case cases[] = {
+        {"the call limit", "M1.OUT", "G1", 13},
+        {"Ctrl-C in the key file", "MC.OUT", "GC", 12},
+    };
+    for (const Case& c : cases) {
+        const std::string game = c.game;
+        expectFreshStart(file("M0.OUT"), file(c.block), file(game + ".REC"), file(game + ".OUT"),
+                         [&](ControlBlock& block) {
+                             block.sensitivity = c.sensitivity;
+                             block.flightWheel = 0;
+                             block.weaponsWheel = 1;
+                         },
+                         c.ending);
+    }
 }
 
 TEST_F(Headless, SeveralCopies) {

@@ -4,11 +4,9 @@
 // stand-in afterwards reads an empty first command with the new settings.
 // With DOSBox's default capture the buttons arrive and the motion does not,
 // and the screen says why.
-#include <cstring>
-
 #include "dosbox_suite.h"
+#include "fresh_start.h"
 #include "pointer_steps.h"
-#include "tic_record.h"
 #include "x_display.h"
 
 namespace {
@@ -76,7 +74,7 @@ using Uncaptured = RealMouseSession<true>;
 TEST_F(RealMouse, MotionAndClicksShowOnTheScreen) {
     const std::vector<std::string> rows = screen();
     EXPECT_EQ(rows[11], " Presses       left 2   right 1   middle 1");
-    EXPECT_EQ(rows[14], " Mouse driver  wheel extension no: the wheel does nothing here (section 11)");
+    EXPECT_EQ(rows[14], " Mouse driver  wheel extension no: the wheel does nothing here (section 12)");
     EXPECT_EQ(rows[15], "               motion arrives");
     EXPECT_EQ(rows[18], " Settings      sensitivity 13   linear   always run off   look step x5");
     EXPECT_EQ(rows[24], " WHLDRV line   WHLDRV -s13");
@@ -93,16 +91,8 @@ TEST_F(RealMouse, KeysChangeTheSensitivityAndThePrintedCommandLine) {
 }
 
 TEST_F(RealMouse, TheGameThenStartsAsAfterInstallation) {
-    ControlBlock expected = blockShownByMemblock(file("M0.OUT"));
-    expected.sensitivity = 13;
-    ControlBlock after = blockShownByMemblock(file("M1.OUT"));
-    std::memset(&after.ticCommand, 0, sizeof after.ticCommand);
-    EXPECT_EQ(std::memcmp(&after, &expected, sizeof after), 0) << file("M0.OUT") << file("M1.OUT");
-    const std::vector<ControlBlock> game = splitRecords(file("G.REC"));
-    ASSERT_EQ(game.size(), 3u) << file("G.OUT");
-    const TicCommand empty = {};
-    EXPECT_EQ(std::memcmp(&game[0].ticCommand, &empty, sizeof empty), 0) << describeTic(game[0]);
-    EXPECT_EQ(game[0].sensitivity, 13);
+    expectFreshStart(file("M0.OUT"), file("M1.OUT"), file("G.REC"), file("G.OUT"),
+                     [](ControlBlock& block) { block.sensitivity = 13; }, "the real mouse's run");
     EXPECT_EQ(file("U.OUT"), "Removing Driver\r\nVector 0x60\r\nUninstall command sent... ");
 }
 

@@ -71,6 +71,7 @@ TEST(TesterKeys, Table) {
          plain, 1},
         {"the counts and other keys leave the settings", tuned, "cx\n\r 9", tuned, 0},
         {"Esc ends at once", plain, "+\x1b++", withOptions([](auto& o) { o.sensitivity = 11; }), 0},
+        {"and so does Ctrl-C", plain, "+\x03++", withOptions([](auto& o) { o.sensitivity = 11; }), 0},
     };
     for (const Case& c : cases) {
         installSimulatedDriver(c.installed);
@@ -78,7 +79,7 @@ TEST(TesterKeys, Table) {
                                         StandardInput::file(c.keys));
         EXPECT_EQ(run.child.exitCode, 0) << c.name << "\n" << run.child.err;
         expectAsInstalled(run.machine.block, c.ends, c.name);
-        const size_t escape = c.keys.find('\x1b');
+        const size_t escape = c.keys.find_first_of("\x1b\x03");
         const int calls = int(escape == std::string::npos ? c.keys.size() + 1 : escape + 1);
         EXPECT_EQ(run.machine.driverCalls, calls) << c.name;
         // The first call of the run prepares the fresh installation; each
@@ -105,6 +106,62 @@ TEST(TesterKeys, FromTheKeyboard) {
         expectAsInstalled(run.machine.block, ends, input.content);
         EXPECT_EQ(run.machine.driverCalls, 4 + input.content.size());
         EXPECT_EQ(run.machine.keysLeft, 1) << "the key after Esc";
+    }
+}
+
+// Ctrl-C and Ctrl-Break end the run as Esc does, after the call in which
+// they came, whichever way they arrive: the settings kept, the private state
+// as after installation, the screen given back, the WHLDRV line printed,
+// exit code 0. A break flag that stands from an earlier Ctrl-Break ends
+// nothing.
+TEST(TesterKeys, BreaksEndTheRunAsEscDoes) {
+    const uint16_t ctrlCKeystroke = 0x2E03;
+    const uint32_t biosBreakFlag = 0x471;
+    const auto typeCtrlC = [=] { machine().keyboard.type(ctrlCKeystroke); };
+    const auto pressCtrlBreak = [] { machine().pressCtrlBreak(); };
+    const StandardInput keyboard = StandardInput::terminal();
+    // + first, then keys that change nothing.
+    const StandardInput keyFile = StandardInput::file("+" + std::string(20, '\n'));
+    struct Case {
+        const char* name;
+        StandardInput input;
+        bool flagStandsBefore;
+        std::function<void()> arrives;
+        int calls;
+    };
+    const Case cases[] = {
+        {"Ctrl-C on the keyboard", keyboard, false, typeCtrlC, 3},
+        {"Ctrl-C while the keys come from a file", keyFile, false, typeCtrlC, 3},
+        {"Ctrl-Break on the keyboard", keyboard, false, pressCtrlBreak, 3},
+        {"Ctrl-Break while the keys come from a file", keyFile, false, pressCtrlBreak, 3},
+        {"Ctrl-Break's keystroke, the flag standing from before", keyboard, true,
+         [] { machine().keyboard.type(0x0000); }, 3},
+        {"Ctrl-Break's flag, its keystroke taken by another program", keyboard, false,
+         [=] { machine().writeByte(biosBreakFlag, 0x80); }, 3},
+        {"DOS's break exit, during a read of the key file", keyFile, false, [] { machine().takeBreakExit(); }, 3},
+        {"the flag standing from before", keyboard, true, nullptr, 8},
+    };
+    for (const Case& c : cases) {
+        installSimulatedDriver(DriverOptions{});
+        if (c.flagStandsBefore)
+            machine().writeByte(biosBreakFlag, 0x80);
+        if (c.input.kind == StandardInput::Kind::Terminal)
+            machine().keyboard.typeText("+");
+        duringCall(2, c.arrives);
+        const TesterRun run = runTester({"WHLTEST", "/N:8"}, c.input);
+        const TesterSnapshot& s = run.machine;
+        EXPECT_EQ(run.child.exitCode, 0) << c.name << "\n" << run.child.err;
+        EXPECT_EQ(s.driverCalls, c.calls) << c.name;
+        DriverOptions ends;
+        ends.sensitivity = 11;
+        expectAsInstalled(s.block, ends, c.name);
+        EXPECT_NE(run.child.out.find("\nWHLDRV -s11\n"), std::string::npos) << c.name << "\n" << run.child.out;
+        EXPECT_EQ(rowsOf(s.shownColour)[0].rfind(" WHLTEST", 0), 0u) << c.name;
+        EXPECT_EQ(std::vector<uint16_t>(s.colourMemory, s.colourMemory + 2000), std::vector<uint16_t>(2000, 0))
+            << c.name << ": the screen as before";
+        EXPECT_EQ(s.cursorShape, 0x0607) << c.name;
+        EXPECT_EQ(s.keysLeft, 0) << c.name;
+        EXPECT_EQ(s.faultCount, 0) << c.name << ": " << s.firstFault;
     }
 }
 

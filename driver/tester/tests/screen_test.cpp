@@ -199,7 +199,7 @@ TEST(TestScreen, RowsTable) {
         // The mouse driver.
         {"a wheel", heretic(), nullptr, 14, " Mouse driver  wheel extension yes"},
         {"no wheel", heretic(), [](auto& b, auto&) { b.wheelPresent = 0; }, 14,
-         " Mouse driver  wheel extension no: the wheel does nothing here (section 11)"},
+         " Mouse driver  wheel extension no: the wheel does nothing here (section 12)"},
         {"nothing came yet", heretic(), nullptr, 15, "               motion none yet: move the mouse, click its buttons"},
         {"buttons without motion", heretic(), [](auto&, auto& c) { c.buttonsSeen = 1; }, 15,
          "               motion none yet, though the buttons arrive:"},
@@ -323,6 +323,18 @@ TEST(TestScreen, TheGuideShowsItAsItIs) {
     ASSERT_TRUE(section != std::string::npos && first != std::string::npos && last != std::string::npos);
     const std::vector<std::string> shown = linesOf(guide.substr(first + rule.size() + 2, last - first - rule.size() - 1));
     EXPECT_EQ(shown, composed);
+}
+
+// The screen's hint without a wheel names the guide's section on emulators
+// and mouse drivers by its number.
+TEST(TestScreen, TheWheelHintNamesTheGuidesSection) {
+    const std::string hint = show(heretic(), [](auto& b, auto&) { b.wheelPresent = 0; }).rows[14];
+    const size_t at = hint.find("(section ");
+    ASSERT_NE(at, std::string::npos) << hint;
+    const std::string number = hint.substr(at + 9, hint.find(')', at) - at - 9);
+    std::string guide;
+    ASSERT_TRUE(readFile(PLAYERS_GUIDE, guide)) << PLAYERS_GUIDE;
+    EXPECT_NE(guide.find("\n" + number + ". EMULATORS AND MOUSE DRIVERS\n"), std::string::npos) << hint;
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ TicCommand gameTics[40];
 uint32_t clocksPerCall = 0;
 uint16_t stalledCall = 0;
 uint32_t stallClocks = 0;
+uint16_t actionCall = 0;
+std::function<void()> action;
 
 void readWords(uint32_t linear, uint16_t* words, uint16_t count) {
     for (uint16_t i = 0; i < count; ++i)
@@ -40,6 +42,8 @@ void callDriver(Registers&) {
     if (driverCalls < recordedCalls)
         callTimes[driverCalls] = machine().clockNow();
     feedMouse(driverCalls < mouseScript.size() ? mouseScript[driverCalls] : idle());
+    if (action && driverCalls == actionCall)
+        action();
     machine().advanceClock(clocksPerCall + (driverCalls == stalledCall ? stallClocks : 0));
     ++driverCalls;
     ticInterruptEntry();
@@ -106,6 +110,7 @@ void installSimulatedDriver(const DriverOptions& options, uint8_t wheel, uint16_
     machine().setVector(uint8_t(vector), simulatedEntry);
     machine().installHandler(simulatedEntry, callDriver);
     mouseScript.clear();
+    action = nullptr;
     gameSteps.clear();
     gameTicCount = 0;
     driverCalls = 0;
@@ -121,6 +126,11 @@ void slowDriverCalls(uint32_t clocks, uint16_t call, uint32_t stall) {
 
 void scriptMouse(const std::vector<MouseInput>& steps) {
     mouseScript = steps;
+}
+
+void duringCall(uint16_t call, std::function<void()> what) {
+    actionCall = call;
+    action = std::move(what);
 }
 
 void playGameAfterwards(const std::vector<MouseInput>& steps) {

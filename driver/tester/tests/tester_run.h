@@ -5,6 +5,7 @@
 #pragma once
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ void scriptMouse(const std::vector<MouseInput>& steps);
 // Each call of the driver takes `clocks` of the timer clock, and call number
 // `call` (from 0) `stall` more: a slow machine, a stall.
 void slowDriverCalls(uint32_t clocks, uint16_t call = 0, uint32_t stall = 0);
+// Something that happens on the machine during call number `call` of the
+// driver (from 0), after the mouse's step: a key typed, a break.
+void duringCall(uint16_t call, std::function<void()> action);
 // What a game does after the run, in the run's process: a call of the
 // driver's entry for each step, the mouse doing the step before it.
 void playGameAfterwards(const std::vector<MouseInput>& steps);
