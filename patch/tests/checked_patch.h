@@ -20,13 +20,18 @@ inline std::string crcText(const std::string& bytes) {
     return text;
 }
 
-// `patch`, from `original` to `changed`, after the check line that names them.
-inline std::string checkedPatch(const std::string& original, const std::string& changed, const std::string& patch) {
-    const CheckLine check = {static_cast<int32_t>(original.size()), crcOf(original), static_cast<int32_t>(changed.size()),
-                             crcOf(changed)};
+// The check line that names the two files.
+inline std::string checkLineOf(const CheckLine& check) {
     uint8_t line[checkLineLimit];
     const int32_t length = formatCheckLine(check, line);
-    return std::string(reinterpret_cast<const char*>(line), length) + patch;
+    return std::string(reinterpret_cast<const char*>(line), length);
+}
+
+// `patch`, from `original` to `changed`, after the check line that names them.
+inline std::string checkedPatch(const std::string& original, const std::string& changed, const std::string& patch) {
+    return checkLineOf({static_cast<int32_t>(original.size()), crcOf(original), static_cast<int32_t>(changed.size()),
+                        crcOf(changed)}) +
+           patch;
 }
 
 // What -v adds once both files matched.
