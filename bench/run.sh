@@ -79,17 +79,22 @@ finish() {
 }
 
 # Applying a patch: mender against the limit of a user-space copy of the new
-# file (dd) and two other patch appliers (xdelta3, zstd --patch-from).
+# file (dd) and two other patch appliers (xdelta3, zstd --patch-from); and
+# mender on the same patch after the check line that mendiff writes, which it
+# holds the original and the new file against ("mender+chk"), and with -f,
+# which skips those checks ("mender -f").
 apply_section() {
   : >"$work/apply.tsv"
   for shape in "${shapes[@]}"; do
-    "$make_case" "$shape" "$megabytes" "$work/orig" "$work/patch" "$work/new"
+    "$make_case" "$shape" "$megabytes" "$work/orig" "$work/patch" "$work/new" "$work/patch.checked"
     xdelta3 -e -f -q -B $((megabytes << 20)) -s "$work/orig" "$work/new" "$work/patch.vcdiff"
     zstd -q -f --long=30 --patch-from="$work/orig" "$work/new" -o "$work/patch.zst"
     printf '%-11s patches: mender %s, xdelta3 %s, zstd %s bytes\n' "$shape" "$(stat -c %s "$work/patch")" \
       "$(stat -c %s "$work/patch.vcdiff")" "$(stat -c %s "$work/patch.zst")"
     record apply dd "$work/new" dd if="$work/new" of="$work/out" bs=128K
     record apply mender "$work/new" "$mender" "$work/orig" "$work/patch" "$work/out"
+    record apply mender+chk "$work/new" "$mender" "$work/orig" "$work/patch.checked" "$work/out"
+    record apply "mender -f" "$work/new" "$mender" -f "$work/orig" "$work/patch.checked" "$work/out"
     record apply xdelta3 "$work/new" xdelta3 -d -f -B $((megabytes << 20)) -s "$work/orig" "$work/patch.vcdiff" "$work/out"
     record apply zstd "$work/new" zstd -q -d -f --long=30 --patch-from="$work/orig" "$work/patch.zst" -o "$work/out"
   done

@@ -22,3 +22,7 @@ void settleOutputAtFailure(void (*settleOutput)());
 // The output took fewer bytes than it was given, or would pass the last
 // 32-bit position: "Error writing output file." and exit code 9.
 [[noreturn]] void failOutputWrite();
+
+// A read of the original failed, or it ended where a copy needed more:
+// "Error reading original file." and exit code 8.
+[[noreturn]] void failOriginalRead();

@@ -15,8 +15,11 @@ const int32_t copyBlockSize = 1024;
 // go in large pieces.
 const bool copiesInBlocksOnly = MENDER_BLOCK_COPIES;
 
-[[noreturn]] void failOriginalRead() {
-    failWith(exitOriginalReadFailed, "Error reading original file.\n");
+// The original position never passes the last 32-bit position: a copy that
+// would take the byte there, from an original that holds every byte up to
+// it, is refused like a repositioning, with the bytes it still had to copy.
+[[noreturn]] void failCopyPastLastPosition(int32_t left) {
+    failWith(exitPositionRefused, "Could not position on original file (skip %ld).\n", static_cast<long>(left));
 }
 
 // A new file beyond the 32-bit positions is refused as a write that fails.
@@ -31,8 +34,11 @@ void copyInBlocks(OriginalReader& original, OutputWriter& output, int32_t length
         const int32_t block = length < copyBlockSize ? length : copyBlockSize;
         if (verbosity == 3)
             traceOperation(output, original.position, "~~~", length);
-        if (readOriginal(original, copyBuffer, block) != block)
+        if (readOriginal(original, copyBuffer, block) != block) {
+            if (original.position == INT32_MAX)
+                failCopyPastLastPosition(length);
             failOriginalRead();
+        }
         writeOutputBlock(output, copyBuffer, block);
     }
 }
@@ -75,8 +81,11 @@ void copyInPieces(OriginalReader& original, OutputWriter& output, int32_t length
         keepOutput(output, piece);
         left -= piece;
     }
-    if (copy.failure == exitOriginalReadFailed)
+    if (copy.failure == exitOriginalReadFailed) {
+        if (original.end == INT32_MAX)
+            failCopyPastLastPosition(length - copy.reach);
         failOriginalRead();
+    }
     if (copy.failure == exitOutputWriteFailed)
         failOutputWrite();
 }

@@ -12,4 +12,10 @@ enum MenderExitCode {
     exitOriginalReadFailed = 8,
     exitOutputWriteFailed = 9,
     exitPatchTruncated = 10,
+    // 11 is mendiff's (an input too large): a code that both programs have
+    // means the same in both.
+    exitOriginalMismatch = 12,  // not the original the check line names
+    exitPatchDamaged = 13,      // the new file is not the one the check line names, or the line is damaged
+    exitNotAPatch = 14,         // bytes, but no operation and no check line
+    exitPatchReadFailed = 15,
 };

@@ -39,3 +39,7 @@ void failWith(int exitCode, const char* format, ...) {
     va_end(arguments);
     endAfterFailure(exitCode);
 }
+
+void failOriginalRead() {
+    failWith(exitOriginalReadFailed, "Error reading original file.\n");
+}

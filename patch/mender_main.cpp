@@ -8,6 +8,7 @@
 #include "end_program.h"
 #include "exit_codes.h"
 #include "patch_applier.h"
+#include "program_platform.h"
 #include "same_file.h"
 
 namespace {
@@ -58,11 +59,19 @@ FILE* openNamed(const char* name, const char* mode) {
     return stream;
 }
 
+// A folder is no file to read, even where the system opens it as one.
 FILE* openForReading(const char* name) {
+    FILE* stream = stdin;
     if (!isStandardName(name))
-        return openNamed(name, "rb");
-    useBinaryMode(stdin);
-    return stdin;
+        stream = openNamed(name, "rb");
+    if (stream != nullptr && readsAFolder(stream)) {
+        if (stream != stdin)
+            fclose(stream);
+        return nullptr;
+    }
+    if (stream == stdin)
+        useBinaryMode(stdin);
+    return stream;
 }
 
 FILE* openForWriting(const char* name) {
@@ -72,22 +81,26 @@ FILE* openForWriting(const char* name) {
     return stdout;
 }
 
-// Standard input may stand for both the original and the patch, so it is
-// left to the end-of-program cleanup rather than closed twice.
+// Standard input is left to the end-of-program cleanup, like the other
+// standard streams.
 void closeInput(FILE* stream) {
     if (stream != stdin)
         fclose(stream);
 }
 
+// The name as the platform's file comparison takes it: null for "-".
+const char* fileName(const char* name) {
+    return isStandardName(name) ? nullptr : name;
+}
+
 // An output opened for writing is emptied at once: if it is one of the
 // inputs, the patch would be applied to a file that no longer holds its data.
-// The standard streams are never compared: "-" names no file.
-const char* inputBehindOutput(const char* originalName, const char* patchName, const char* outputName) {
-    if (isStandardName(outputName))
-        return nullptr;
-    if (!isStandardName(originalName) && namesSameFile(originalName, outputName))
+// The standard streams are files too.
+const char* inputBehindOutput(FILE* original, const char* originalName, FILE* patch, const char* patchName,
+                              const char* outputName) {
+    if (outputIsInput(original, fileName(originalName), fileName(outputName)))
         return "Output file is the original file; nothing written.\n";
-    if (!isStandardName(patchName) && namesSameFile(patchName, outputName))
+    if (outputIsInput(patch, fileName(patchName), fileName(outputName)))
         return "Output file is the patch file; nothing written.\n";
     return nullptr;
 }
@@ -102,9 +115,13 @@ const char* inputBehindOutput(const char* originalName, const char* patchName, c
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    reportWritesPastSizeLimit();
+    if (argc == 2 && answeredOnlyArgument(argv[1], usageText))
+        return exitPatched;
     verbosity = 0;
     messageStream = stderr;
     bool helpWanted = false;
+    bool checksWanted = true;
     int32_t argumentCount = argc - 1;
     int32_t scanPosition = 0;
     while (scanPosition < argumentCount) {
@@ -119,6 +136,8 @@ int main(int argc, char* argv[]) {
             messageStream = stdout;
         else if (strcmp(argument, "-h") == 0)
             helpWanted = true;
+        else if (strcmp(argument, "-f") == 0)
+            checksWanted = false;
         else
             break;
         ++scanPosition;
@@ -133,6 +152,10 @@ int main(int argc, char* argv[]) {
     }
 
     char** names = argv + scanPosition + 1;
+    if (isStandardName(names[0]) && isStandardName(names[1])) {
+        fputs("Standard input can stand for one of the two inputs only.\n", messageStream);
+        endProgram(exitUsageShown);
+    }
     const char* outputName = nameCount >= 3 ? names[2] : "-";
     FILE* original = openForReading(names[0]);
     if (original == nullptr) {
@@ -145,13 +168,14 @@ int main(int argc, char* argv[]) {
         closeInput(original);
         endProgram(exitPatchNotOpened);
     }
-    if (const char* refusal = inputBehindOutput(names[0], names[1], outputName))
+    if (const char* refusal = inputBehindOutput(original, names[0], patch, names[1], outputName))
         refuseOutput(refusal, original, patch);
+    startPatch(original, patch, names[1], checksWanted);
     FILE* output = openForWriting(outputName);
     if (output == nullptr)
         refuseOutput("Could not open output file for writing.\n", original, patch);
 
-    applyPatch(original, patch, output);
+    applyPatch(output);
     closeInput(original);
     closeInput(patch);
     // A write that fails only when the last buffer goes out, or when the file

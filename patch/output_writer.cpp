@@ -1,6 +1,7 @@
 #include "output_writer.h"
 
 #include "background_write.h"
+#include "crc32.h"
 
 namespace {
 
@@ -11,7 +12,8 @@ static_assert(backgroundSlots <= backgroundQueueLength, "every buffer handed ove
 
 }  // namespace
 
-void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* memory, int32_t size, bool backgroundAllowed) {
+void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* memory, int32_t size, bool backgroundAllowed,
+                       bool crcKept) {
     writer.stream = stream;
     writer.memory = memory;
     writer.slots = startBackgroundWrites(backgroundAllowed ? stream : nullptr) ? backgroundSlots : 1;
@@ -21,6 +23,8 @@ void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* memory, int3
     writer.pastBoundary = 0;
     writer.held = 0;
     writer.position = 0;
+    writer.crcKept = crcKept;
+    writer.crc = 0;
 }
 
 bool writeHeldOutput(OutputWriter& writer) {
@@ -29,6 +33,9 @@ bool writeHeldOutput(OutputWriter& writer) {
     if (count == 0)
         return true;
     writer.pastBoundary = (writer.pastBoundary + count) % writer.capacity;
+    // The buffer was just filled and is still in the cache.
+    if (writer.crcKept)
+        writer.crc = crc32Update(writer.crc, writer.buffer, count);
     if (writer.slots == 1)
         return static_cast<int32_t>(fwrite(writer.buffer, 1, count, writer.stream)) == count;
     writeInBackground(writer.buffer, count);

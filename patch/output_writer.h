@@ -26,12 +26,17 @@ struct OutputWriter {
     // Counted here rather than asked of the stream: a pipe has no position,
     // and a count keeps every figure inside 32 bits.
     int32_t position;  // bytes of the new file so far, the held ones included
+    // Where a check line asks for it: the CRC-32 of the bytes handed to the
+    // stream, taken as each buffer goes out.
+    bool crcKept;
+    uint32_t crc;
 };
 
 // Gathers the output in `size` bytes of `memory`: one buffer, or, where the
 // caller allows it and the stream can be written in the background, several
-// that share it.
-void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* memory, int32_t size, bool backgroundAllowed);
+// that share it. With `crcKept`, the CRC-32 of the new file is kept.
+void startOutputWriter(OutputWriter& writer, FILE* stream, uint8_t* memory, int32_t size, bool backgroundAllowed,
+                       bool crcKept);
 
 // Hands the held bytes to the stream; false when it takes fewer, or when an
 // earlier write in the background turns out to have taken fewer. The held

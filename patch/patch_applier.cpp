@@ -3,6 +3,7 @@
 #include "end_program.h"
 #include "equal_copy.h"
 #include "exit_codes.h"
+#include "line_checks.h"
 #include "original_reader.h"
 #include "output_writer.h"
 #include "patch_reader.h"
@@ -29,7 +30,13 @@ struct ApplyState {
     OutputWriter output;
     uint8_t mode;         // the last opcode read; ESC stands for none yet
     int32_t pendingSkip;  // original bytes replaced by MOD data, not yet skipped
+    LineChecks checks;
+    const char* patchName;
+    bool patchEmpty;
 };
+
+// One run at a time, from startPatch to the end of applyPatch.
+ApplyState run;
 
 // Where the next original byte is taken. pendingSkip only grows while the
 // sum stays inside 32 bits, so the sum never overflows.
@@ -44,15 +51,11 @@ void settleOutputOfRun() {
     settleOutput(*outputOfRun);
 }
 
-void startRun(ApplyState& state, FILE* original, FILE* patch, FILE* output) {
-    startPatchReader(state.patch, patch, patchBuffer, sizeof patchBuffer);
-    startOriginalReader(state.original, original, originalWindow, sizeof originalWindow);
+void startOutput(ApplyState& state, FILE* output) {
     // Standard output may share a file or a terminal with the messages, whose
     // place among the bytes written is kept.
     startOutputWriter(state.output, output, outputBuffer, sizeof outputBuffer,
-                      output != stdout && output != messageStream);
-    state.mode = ESC;
-    state.pendingSkip = 0;
+                      output != stdout && output != messageStream, state.checks.held);
     outputOfRun = &state.output;
     settleOutputAtFailure(settleOutputOfRun);
 }
@@ -63,6 +66,14 @@ void endRun(ApplyState& state) {
     settleOutputAtFailure(nullptr);
     if (!settleOutput(state.output))
         failOutputWrite();
+    // Every byte of a file that is no patch is dropped, so that it would
+    // make an empty file and pass for one.
+    if (state.mode == ESC && !state.patchEmpty && !state.checks.lineFound) {
+        endEofLine(stderr);
+        failWith(exitNotAPatch, "Not a patch file: %s holds no operation.\n", state.patchName);
+    }
+    if (state.checks.held)
+        checkNewFile(state.checks, state.output.position, state.output.crc);
 }
 
 // ---- Data ----
@@ -204,9 +215,27 @@ void deleteRange(ApplyState& state, int32_t length) {
 
 }  // namespace
 
-void applyPatch(FILE* original, FILE* patch, FILE* output) {
-    ApplyState state;
-    startRun(state, original, patch, output);
+void startPatch(FILE* original, FILE* patch, const char* patchName, bool checksWanted) {
+    ApplyState& state = run;
+    startPatchReader(state.patch, patch, patchBuffer, sizeof patchBuffer);
+    // The first block holds the check line, where there is one; its bytes
+    // are then data before the first opcode, dropped as always.
+    if (refillPatchReader(state.patch) != EOF)
+        unreadPatchByte(state.patch);
+    state.patchEmpty = state.patch.end == 0;
+    state.patchName = patchName;
+    readLineChecks(state.checks, patchBuffer, state.patch.end, checksWanted);
+    // The output's buffer is not in use before the output is opened.
+    if (state.checks.held)
+        checkOriginal(state.checks, original, outputBuffer, sizeof outputBuffer);
+    startOriginalReader(state.original, original, originalWindow, sizeof originalWindow);
+    state.mode = ESC;
+    state.pendingSkip = 0;
+}
+
+void applyPatch(FILE* output) {
+    ApplyState& state = run;
+    startOutput(state, output);
     for (;;) {
         const int16_t first = readPatchByte(state.patch);
         if (first == EOF)

@@ -10,6 +10,15 @@
 extern int16_t verbosity;
 extern FILE* messageStream;
 
-// Returns when the patch ends; every failure ends the program with its own
-// message and exit code.
-void applyPatch(FILE* original, FILE* patch, FILE* output);
+// A run in two steps, as the output is opened between them. Every failure
+// ends the program with its own message and exit code.
+//
+// startPatch reads the patch's first block; where it begins with a check
+// line and `checksWanted`, holds the original against it, so that a patch
+// for another original, or a damaged line, is refused before an output
+// exists. `patchName` names the patch in messages.
+void startPatch(FILE* original, FILE* patch, const char* patchName, bool checksWanted);
+
+// Applies the patch begun by startPatch to `output`; returns when the patch
+// ends, and, where the check line is held, the new file is the one it names.
+void applyPatch(FILE* output);

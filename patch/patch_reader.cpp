@@ -17,6 +17,8 @@ void startPatchReader(PatchReader& reader, FILE* stream, uint8_t* buffer, int32_
 int16_t refillPatchReader(PatchReader& reader) {
     reader.end = static_cast<int32_t>(fread(reader.buffer, 1, reader.capacity, reader.stream));
     reader.next = 0;
+    if (ferror(reader.stream))
+        failWith(exitPatchReadFailed, "Error reading patch file.\n");
     if (reader.end == 0)
         return EOF;
     return reader.buffer[reader.next++];

@@ -9,7 +9,7 @@
 
 // The patch, read once from start to end in blocks, so that a byte costs no
 // call into the stream layer and a run of data bytes can be decoded in one
-// piece. A read error counts as the end of the patch.
+// piece.
 struct PatchReader {
     FILE* stream;
     uint8_t* buffer;
@@ -20,7 +20,9 @@ struct PatchReader {
 
 void startPatchReader(PatchReader& reader, FILE* stream, uint8_t* buffer, int32_t capacity);
 
-// Refills the buffer; the next byte, or EOF when the patch has ended.
+// Refills the buffer; the next byte, or EOF when the patch has ended. A read
+// error is no end: it ends the program (code 15), so that a patch that could
+// not be read whole is never taken for one that was applied.
 int16_t refillPatchReader(PatchReader& reader);
 
 // The next byte of the patch, or EOF.

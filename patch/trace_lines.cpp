@@ -43,3 +43,8 @@ void traceDataByte(OutputWriter& output, int32_t originalPosition, int32_t outpu
                 static_cast<long>(outputPosition), modeName, static_cast<unsigned>(byte), shownChar(byte));
     }
 }
+
+void endEofLine(FILE* stream) {
+    if (verbosity >= 2 && stream == messageStream)
+        fputc('\n', stream);
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <stdio.h>
 
 #include "output_writer.h"
 
@@ -15,3 +16,7 @@ void traceOperation(OutputWriter& output, int32_t originalPosition, const char* 
 // A data byte of `modeName` mode, or the 0xA7 of a lone escape.
 void traceDataByte(OutputWriter& output, int32_t originalPosition, int32_t outputPosition, const char* modeName,
                    uint8_t byte, bool loneEscape);
+
+// The EOF line has no line end: a text that follows it on the same stream
+// begins with one, so that it stands on a line of its own.
+void endEofLine(FILE* stream);

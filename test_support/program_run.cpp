@@ -50,28 +50,42 @@ int waitForExit(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs the program to its end with standard input and output on the given
+// descriptors and standard error in a file, which the result holds.
+ProcessResult runToEnd(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+                       int in, int out) {
+    const std::string errPath = folder + "/.stderr";
+    const pid_t child =
+        startProgram(program, folder, args, in, out, open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ProcessResult result;
+    result.exitCode = waitForExit(child);
+    readFile(errPath, result.standardError);
+    std::filesystem::remove(errPath);
+    return result;
+}
+
 }  // namespace
 
 ProcessResult runProgram(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
                          const std::string& standardInput) {
-    // The three standard streams are files beside the case's own files, with
-    // names the cases never use.
+    // The standard streams are files beside the case's own files, with names
+    // the cases never use.
     const std::string inPath = folder + "/.stdin";
     const std::string outPath = folder + "/.stdout";
-    const std::string errPath = folder + "/.stderr";
     writeFile(inPath, standardInput);
-
-    const pid_t child = startProgram(program, folder, args, open(inPath.c_str(), O_RDONLY | O_CLOEXEC),
-                                     open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644),
-                                     open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    ProcessResult result;
-    result.exitCode = waitForExit(child);
+    ProcessResult result = runToEnd(program, folder, args, open(inPath.c_str(), O_RDONLY | O_CLOEXEC),
+                                    open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     readFile(outPath, result.standardOutput);
-    readFile(errPath, result.standardError);
     std::filesystem::remove(inPath);
     std::filesystem::remove(outPath);
-    std::filesystem::remove(errPath);
     return result;
+}
+
+ProcessResult runProgramOnFiles(const std::string& program, const std::string& folder,
+                                const std::vector<std::string>& args, const std::string& inputFile,
+                                const std::string& outputFile) {
+    return runToEnd(program, folder, args, open((folder + "/" + inputFile).c_str(), O_RDONLY | O_CLOEXEC),
+                    open((folder + "/" + outputFile).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644));
 }
 
 ProcessResult runProgramThroughPipes(const std::string& program, const std::string& folder,

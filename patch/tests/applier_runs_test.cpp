@@ -1,10 +1,14 @@
-// Runs of the applier one after another in one process, as mendiff's tests
-// and the fuzz targets make them: each run starts clean, whatever the run
-// before it left behind. The first run here fails while a thread writes its
-// output to a regular file (the file size limit stops the writes, its
-// signal ignored); the run after it must not inherit that failure.
+// The applier in the test's own process, on streams that only a program of
+// its own can make. Runs one after another, as mendiff's tests and the fuzz
+// targets make them: each run starts clean, whatever the run before it left
+// behind. The first run here fails while a thread writes its output to a
+// regular file (the file size limit stops the writes, its signal ignored);
+// the run after it must not inherit that failure. And a patch whose reads
+// fail partway (a bad disk, a network file gone) must not pass for a patch
+// that ended there.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -58,13 +62,19 @@ std::string appliedToMemory(const std::string& patch, int& exitCode) {
     return written;
 }
 
-std::string appliedToFile(const std::string& patch, int& exitCode) {
-    FILE* output = tmpfile();
-    exitCode = applySample(patch, output);
+// What a run wrote to a file, from its start.
+std::string writtenTo(FILE* output) {
     fflush(output);
     std::string written(static_cast<size_t>(ftell(output)), '\0');
     rewind(output);
     written.resize(fread(&written[0], 1, written.size(), output));
+    return written;
+}
+
+std::string appliedToFile(const std::string& patch, int& exitCode) {
+    FILE* output = tmpfile();
+    exitCode = applySample(patch, output);
+    std::string written = writtenTo(output);
     fclose(output);
     return written;
 }
@@ -95,5 +105,66 @@ TEST_P(ApplierRunsTest, RunAfterAFailedWriteStartsClean) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, ApplierRunsTest, testing::ValuesIn(nextRunCases),
                          [](const testing::TestParamInfo<NextRunCase>& info) { return std::string(info.param.name); });
+
+// A patch stream that gives the bytes of `bytes` up to `failAt` and then
+// fails.
+struct FailingRead {
+    std::string bytes;
+    size_t failAt;
+    size_t position = 0;
+};
+
+ssize_t readUntilFailure(void* cookie, char* buffer, size_t size) {
+    FailingRead& stream = *static_cast<FailingRead*>(cookie);
+    if (stream.position == stream.failAt) {
+        errno = EIO;
+        return -1;
+    }
+    const size_t count = std::min(size, stream.failAt - stream.position);
+    stream.bytes.copy(buffer, count, stream.position);
+    stream.position += count;
+    return static_cast<ssize_t>(count);
+}
+
+struct ReadErrorCase {
+    const char* name;
+    std::string patch;
+    size_t failAt;
+    std::string expectedOutput;
+};
+
+const std::string longData = repeatedPattern(100000);
+
+const ReadErrorCase readErrorCases[] = {
+    {"AtTheFirstRead", samplePatch, 0, ""},
+    {"InsideTheFirstBlock", samplePatch, 5, ""},
+    // The first block is applied; the read of the next one fails.
+    {"AfterTheFirstBlock", hexBytes("A7 A5") + longData, HOST_PATCH_BLOCK, longData.substr(0, HOST_PATCH_BLOCK - 2)},
+};
+
+void PrintTo(const ReadErrorCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class PatchReadErrorTest : public testing::TestWithParam<ReadErrorCase> {};
+
+TEST_P(PatchReadErrorTest, EndsWithItsOwnCodeAndKeepsTheOutput) {
+    const ReadErrorCase& c = GetParam();
+    FailingRead failing{c.patch, c.failAt};
+    FILE* patch = fopencookie(&failing, "rb", {readUntilFailure, nullptr, nullptr, nullptr});
+    FILE* original = readStream(sampleOriginal);
+    FILE* output = tmpfile();
+    ASSERT_TRUE(patch != nullptr && original != nullptr && output != nullptr);
+
+    EXPECT_EQ(applyInProcess(original, patch, output, 0, stderr), 15);
+    const std::string written = writtenTo(output);
+    EXPECT_TRUE(written == c.expectedOutput) << written.size() << " bytes written";
+    fclose(patch);
+    fclose(original);
+    fclose(output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, PatchReadErrorTest, testing::ValuesIn(readErrorCases),
+                         [](const testing::TestParamInfo<ReadErrorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -19,7 +19,8 @@ int applyInProcess(FILE* original, FILE* patch, FILE* output, int16_t traceLevel
     verbosity = traceLevel;
     messageStream = messages;
     try {
-        applyPatch(original, patch, output);
+        startPatch(original, patch, "patch", true);
+        applyPatch(output);
     } catch (const ProgramEnd& end) {
         return end.exitCode;
     }

@@ -6,7 +6,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
-// Applies the patch with `traceLevel` (0 to 3), trace lines to `messages`;
+// Applies the patch with `traceLevel` (0 to 3), trace lines to `messages`,
+// holding the files against the patch's check line where it has one;
 // returns 0 when the patch was applied, else the exit code of the failure.
 // The output stream is left open and unflushed, as mender leaves it.
 int applyInProcess(FILE* original, FILE* patch, FILE* output, int16_t traceLevel, FILE* messages);

@@ -29,12 +29,21 @@ std::vector<MenderCase> dosNameCases() {
     };
 }
 
+// MENDER.COM keeps its fixed texts: the words that Linux answers are names.
+std::vector<MenderCase> dosWordCases() {
+    return {
+        {"HelpIsOneName", sampleOriginal, samplePatch, {"--help"}, 2, std::nullopt, "", afterBanner + theUsage},
+        {"VersionIsOneName", sampleOriginal, samplePatch, {"--version"}, 2, std::nullopt, "", afterBanner + theUsage},
+    };
+}
+
 std::vector<MenderCase> dosCases() {
     std::vector<MenderCase> cases;
     for (const MenderCase& c : menderCases) {
         if (!c.hostOnly) cases.push_back(c);
     }
     for (const MenderCase& c : dosNameCases()) cases.push_back(c);
+    for (const MenderCase& c : dosWordCases()) cases.push_back(c);
     return cases;
 }
 

@@ -1,11 +1,9 @@
 // A regular file that takes no more bytes, as on a full disk: the output is
 // written by a thread of mender's own there, and a write that fails must end
-// the program as it would have where it happened. The limit is the
-// system's file size limit, with its signal ignored so that the write fails
-// instead.
+// the program as it would have where it happened. The limit is the system's
+// file size limit (`ulimit -f`), whose signal would end the program on the
+// spot, with the output cut and no message, had mender not turned it off.
 #include <gtest/gtest.h>
-
-#include <signal.h>
 
 #include "mender_cases.h"
 #include "mender_process.h"
@@ -47,16 +45,10 @@ TEST_P(FileSizeLimitTest, EndsWhereTheWriteFailed) {
     TemporaryFolder folder;
     writeFile(folder.file("orig.bin"), c.original);
     writeFile(folder.file("patch.pat"), c.patch);
-    // An ignored signal stays ignored in the programs that the child runs.
-    struct sigaction ignore = {};
-    struct sigaction before;
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &before);
     ProcessResult result = runProgram("/usr/bin/prlimit", folder.path(),
                                       {"--fsize=" + std::to_string(sizeLimit), MENDER_PATH, "orig.bin", "patch.pat",
                                        "out.bin"},
                                       "");
-    sigaction(SIGXFSZ, &before, nullptr);
 
     EXPECT_EQ(result.exitCode, c.expectedExit);
     EXPECT_EQ(result.standardError, c.expectedStderr);

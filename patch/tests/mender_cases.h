@@ -18,8 +18,8 @@
 //    streams converts the expected texts, except standard output when
 //    `binaryStdout` is set (it then carries the output file).
 //  - `hostOnly` cases need what a DOS machine lacks (/dev/full, a folder name
-//    in a path, text and file data mixed on one standard output); other
-//    runners skip them.
+//    in a path, text and file data mixed on one standard output, a file whose
+//    reads fail, Linux's --help); other runners skip them.
 #pragma once
 
 #include <optional>
@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "checked_patch.h"
 #include "hex_bytes.h"
 #include "random_patch.h"
 
@@ -98,6 +99,14 @@ inline const std::string menderUsage =
     "\n";
 
 inline const std::string menderHelp = menderBanner + menderUsage;
+
+// What mender's --help adds on Linux to the usage text.
+inline const std::string menderMoreOptions =
+    "More options:\n"
+    "  -d               Messages and trace lines on standard output.\n"
+    "  -f               No checks of the check line at the patch's start.\n"
+    "  --help           This text (as the only argument).\n"
+    "  --version        The version of mender (as the only argument).\n";
 
 // Tokens of the expected stream texts. afterBanner, at the start: the stream
 // begins with the banner, and what follows it is compared. theUsage, at the
@@ -261,6 +270,17 @@ inline MenderCase acrossPatchBlockCase(const char* name, CutAfterEscape next, in
     return {name, original, hexBytes("A7 A5") + data + hexBytes("A7 A3 00"), threeFiles, 0, data + original.substr(0, 1), "",
             ""};
 }
+
+// The sample patch after the check line that names its original and result;
+// the same cut before its last item, and with its inserted byte changed.
+inline const std::string sampleResult = "xyCDEzGH";
+inline const std::string checkedSample = checkedPatch(sampleOriginal, sampleResult, samplePatch);
+inline const std::string checkedSampleCut =
+    checkedPatch(sampleOriginal, sampleResult, samplePatch.substr(0, samplePatch.size() - 3));
+inline const std::string checkedSampleFlipped =
+    checkedPatch(sampleOriginal, sampleResult, hexBytes("A7 A6 78 79 A7 A3 02 A7 A5 5A A7 A4 00 A7 A3 01"));
+inline const std::string otherOriginal = "ABCDEFGX";
+inline const std::string checkedSampleMessage = checkedMessage(sampleOriginal, sampleResult);
 
 inline const std::string unexpectedEnd = "Unexpected end of patch file.\n";
 inline const std::string readError = "Error reading original file.\n";
@@ -453,6 +473,61 @@ inline const std::vector<MenderCase> menderCases = {
      "       0        0 BKT 2\n"
      "Could not position on original file (seek back 0 - 2).\n"},
 
+    // ---- The check line: the original before the output is opened, the new file after the end ----
+    {"CheckedPatchApplied", sampleOriginal, checkedSample, threeFiles, 0, sampleResult, "", ""},
+    // The line is data before the first opcode: the trace lines are those of the patch without it.
+    {"CheckedPatchAtLevel1", sampleOriginal, checkedSample, withOptions({"-v"}), 0, sampleResult, "",
+     afterBanner + sampleTraceLevel1 + checkedSampleMessage},
+    {"CheckedPatchAfterEofLine", sampleOriginal, checkedSample, withOptions({"-vv"}), 0, sampleResult, "",
+     afterBanner + sampleTraceLevel2 + "\n" + checkedSampleMessage},
+    {"CheckedPatchAtLevel3", sampleOriginal, checkedSample, withOptions({"-vvv"}), 0, sampleResult, "",
+     afterBanner + sampleTraceLevel3 + "\n" + checkedSampleMessage},
+    {"CheckedMessageFollowsDisplayOption", sampleOriginal, checkedSample, withOptions({"-d", "-v"}), 0, sampleResult,
+     afterBanner + sampleTraceLevel1 + checkedSampleMessage, ""},
+    {"CheckedOriginalFromStdin", "", checkedSample, {"-v", "-", "{patch}", "{out}"}, 0, sampleResult, "",
+     afterBanner + sampleTraceLevel1 + checkedSampleMessage, false, false, sampleOriginal},
+    {"LineOnlyMakesEmptyFile", sampleOriginal, checkedPatch(sampleOriginal, "", ""), withOptions({"-v"}), 0, "", "",
+     afterBanner + checkedMessage(sampleOriginal, "")},
+    {"OriginalOfOtherSizeRefused", "ABCDEFG", checkedSample, threeFiles, 12, std::nullopt, "",
+     "Original file does not match the patch: 7 bytes, expected 8.\n"},
+    {"OtherOriginalRefused", otherOriginal, checkedSample, threeFiles, 12, std::nullopt, "",
+     "Original file does not match the patch: CRC-32 " + crcText(otherOriginal) + ", expected " +
+         crcText(sampleOriginal) + ".\n"},
+    {"OtherOriginalLeavesOutputAsItWas", otherOriginal, checkedSample, threeFiles, 12, "old contents", "",
+     "Original file does not match the patch: CRC-32 " + crcText(otherOriginal) + ", expected " +
+         crcText(sampleOriginal) + ".\n", false, false, "", "old contents"},
+    {"CutPatchCaught", sampleOriginal, checkedSampleCut, threeFiles, 13, "xyCDEz", "",
+     "Patch result does not match: 6 bytes, expected 8 (patch cut or damaged).\n"},
+    {"CutPatchCaughtAfterEofLine", sampleOriginal, checkedSampleCut, withOptions({"-vv"}), 13, "xyCDEz", "",
+     afterBanner + "       2        2 EQL 3\n       5        6 DEL 1\n       6        6 EOF\n"
+     "Patch result does not match: 6 bytes, expected 8 (patch cut or damaged).\n"},
+    {"FlippedByteCaught", sampleOriginal, checkedSampleFlipped, threeFiles, 13, "xyCDEZGH", "",
+     "Patch result does not match: CRC-32 " + crcText("xyCDEZGH") + ", expected " + crcText(sampleResult) +
+         " (patch cut or damaged).\n"},
+    {"DamagedLineRefused", sampleOriginal, "MENDIFF-CHECK 1 original=8 new=8\r\n" + samplePatch, threeFiles, 13,
+     std::nullopt, "", "Patch check line is damaged.\n"},
+    {"ForceAppliesToOtherOriginal", otherOriginal, checkedSample, withOptions({"-f", "-v"}), 0, "xyCDEzGX", "",
+     afterBanner + sampleTraceLevel1},
+    {"ForceAppliesCutPatch", sampleOriginal, checkedSampleCut, withOptions({"-f"}), 0, "xyCDEz", "", ""},
+    {"ForceTakesDamagedLineForData", sampleOriginal, "MENDIFF-CHECK 1 original=8 new=8\r\n" + samplePatch,
+     withOptions({"-f"}), 0, sampleResult, "", ""},
+
+    // ---- Files that are no patch: every byte dropped, no check line ----
+    {"TextIsNoPatch", sampleOriginal, "A text file, not a patch.\r\n", threeFiles, 14, "", "",
+     "Not a patch file: {patch} holds no operation.\n"},
+    {"ZerosAreNoPatch", sampleOriginal, std::string(20000, '\0'), threeFiles, 14, "", "",
+     "Not a patch file: {patch} holds no operation.\n"},
+    {"EscapesWithoutOpcodeAreNoPatch", sampleOriginal, hexBytes("A7 41 A7 A7 42"), threeFiles, 14, "", "",
+     "Not a patch file: {patch} holds no operation.\n"},
+    {"NoPatchEmptiesExistingOutput", sampleOriginal, "text", threeFiles, 14, "", "",
+     "Not a patch file: {patch} holds no operation.\n", false, false, "", "old contents"},
+    {"NoPatchAfterEofLine", sampleOriginal, "text", withOptions({"-vv"}), 14, "", "",
+     afterBanner + "       0        0 EOF\nNot a patch file: {patch} holds no operation.\n"},
+    {"DamagedLineAloneIsNoPatchWithForce", sampleOriginal, "MENDIFF-CHECK 1\r\n", withOptions({"-f"}), 14, "", "",
+     "Not a patch file: {patch} holds no operation.\n"},
+    {"LineAloneIsAPatchWithForce", sampleOriginal, checkedPatch(sampleOriginal, "", ""), withOptions({"-f"}), 0, "", "",
+     ""},
+
     // ---- Option scan, banner and usage ----
     {"NoArguments", sampleOriginal, samplePatch, {}, 2, std::nullopt, "", afterBanner + theUsage},
     {"OneFileName", sampleOriginal, samplePatch, {"{orig}"}, 2, std::nullopt, "", afterBanner + theUsage},
@@ -473,6 +548,18 @@ inline const std::vector<MenderCase> menderCases = {
      "Could not open data file -V for reading.\n"},
     {"OptionsEndAtFirstName", sampleOriginal, samplePatch, {"{orig}", "-v", "{patch}"}, 4, std::nullopt, "",
      "Could not open patch file -v for reading.\n"},
+    {"StandardInputForBothInputsRefused", sampleOriginal, samplePatch, {"-", "-", "{out}"}, 2, std::nullopt, "",
+     "Standard input can stand for one of the two inputs only.\n", false, false, samplePatch},
+    // Linux answers --help and --version only as the one argument; elsewhere they are names.
+    {"HelpAsOnlyArgument", sampleOriginal, samplePatch, {"--help"}, 0, std::nullopt, menderUsage + menderMoreOptions, "",
+     false, true},
+    {"VersionAsOnlyArgument", sampleOriginal, samplePatch, {"--version"}, 0, std::nullopt,
+     "mender (WHLDRV and MENDER) " MENDER_VERSION "\n", "", false, true},
+    {"HelpAfterOptionIsAName", sampleOriginal, samplePatch, {"-v", "--help"}, 2, std::nullopt, "", afterBanner + theUsage},
+    {"HelpAmongNamesIsAName", sampleOriginal, samplePatch, {"--help", "{patch}", "{out}"}, 3, std::nullopt, "",
+     "Could not open data file --help for reading.\n"},
+    {"VersionAsPatchIsAName", sampleOriginal, samplePatch, {"{orig}", "--version", "{out}"}, 4, std::nullopt, "",
+     "Could not open patch file --version for reading.\n"},
 
     // ---- Opening the files ----
     {"OriginalMissing", sampleOriginal, samplePatch, {"absent.bin", "{patch}", "{out}"}, 3, std::nullopt, "",
@@ -483,6 +570,13 @@ inline const std::vector<MenderCase> menderCases = {
      "Could not open data file absent.bin for reading.\n", ""},
     {"OutputNotOpened", sampleOriginal, samplePatch, {"{orig}", "{patch}", "no-such-folder/out.bin"}, 5, std::nullopt, "",
      "Could not open output file for writing.\n", false, true},
+    {"OriginalIsAFolder", sampleOriginal, samplePatch, {"..", "{patch}", "{out}"}, 3, std::nullopt, "",
+     "Could not open data file .. for reading.\n"},
+    {"PatchIsAFolder", sampleOriginal, samplePatch, {"{orig}", "..", "{out}"}, 4, std::nullopt, "",
+     "Could not open patch file .. for reading.\n"},
+    // Reads of a process's own memory at address 0 fail.
+    {"PatchReadFails", sampleOriginal, samplePatch, {"{orig}", "/proc/self/mem", "{out}"}, 15, std::nullopt, "",
+     "Error reading patch file.\n", false, true},
     {"OutputInMissingFolderNotOpened", sampleOriginal, samplePatch, {"-d", "{orig}", "{patch}", "nodir/out.bin"}, 5,
      std::nullopt, "Could not open output file for writing.\n", ""},
     // An output that is one of the inputs would empty it before it is read.

@@ -102,6 +102,13 @@ const PipeOriginalCase pipeOriginalCases[] = {
      readError},
     {"TraceAfterTheBytesBeforeIt", sampleOriginal, hexBytes("A7 A3 01 A7 A5 41"), {"-d", "-vv"}, 0,
      afterBanner + "       0        0 EQL 2\nABA       2        3 EOF", ""},
+    // An original that cannot be read twice is not checked before; the new
+    // file still is, after the end.
+    {"CheckedAfterTheEndOnly", sampleOriginal, checkedSample, {"-v"}, 0, sampleResult,
+     afterBanner + sampleTraceLevel1 + newFileCheckedMessage(sampleResult)},
+    {"OtherOriginalCaughtAfterTheEnd", otherOriginal, checkedSample, {}, 13, "xyCDEzGX",
+     "Patch result does not match: CRC-32 " + crcText("xyCDEzGX") + ", expected " + crcText(sampleResult) +
+         " (patch cut or damaged).\n"},
 };
 
 void PrintTo(const PipeOriginalCase& c, std::ostream* out) {
@@ -120,11 +127,12 @@ TEST_P(PipeOriginalTest, RunsAsTheTableSays) {
     ProcessResult result = runMenderThroughPipes(folder.path(), args, c.original);
 
     EXPECT_EQ(result.exitCode, c.expectedExit);
-    const StreamComparison out =
-        compareStream(result.standardOutput, c.expectedStdout, [](const std::string& text) { return text; });
+    const auto asItIs = [](const std::string& text) { return text; };
+    const StreamComparison out = compareStream(result.standardOutput, c.expectedStdout, asItIs);
     EXPECT_TRUE(out.actual == out.expected)
         << "standard output of " << out.actual.size() << " bytes, expected " << out.expected.size();
-    EXPECT_EQ(result.standardError, c.expectedStderr);
+    const StreamComparison err = compareStream(result.standardError, c.expectedStderr, asItIs);
+    EXPECT_EQ(err.actual, err.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pipes, PipeOriginalTest, testing::ValuesIn(pipeOriginalCases),

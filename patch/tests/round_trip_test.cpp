@@ -1,8 +1,11 @@
 // Long random patches against files larger than every buffer on the way
 // must give exactly the file that the patch describes, also with the full
-// trace and through the standard streams.
+// trace and through the standard streams; after a check line, the original
+// is read in more than one piece and the new file's CRC-32 taken over many
+// buffers, with and without a thread that writes them.
 #include <gtest/gtest.h>
 
+#include "checked_patch.h"
 #include "mender_process.h"
 #include "random_patch.h"
 
@@ -18,6 +21,7 @@ struct RoundTripCase {
     std::vector<std::string> args;  // the original is orig.bin or standard input
     bool originalOnStandardInput;
     bool outputOnStandardOutput;
+    bool checked = false;
 };
 
 const RoundTripCase roundTripCases[] = {
@@ -25,6 +29,8 @@ const RoundTripCase roundTripCases[] = {
     {"FilesEscapesOnly", 2, false, {"orig.bin", "patch.pat", "out.bin"}, false, false},
     {"FullTraceChangesNothing", 3, true, {"-vvv", "orig.bin", "patch.pat", "out.bin"}, false, false},
     {"StandardStreams", 4, true, {"-", "patch.pat"}, true, true},
+    {"FilesChecked", 5, true, {"orig.bin", "patch.pat", "out.bin"}, false, false, true},
+    {"StandardStreamsChecked", 6, true, {"-", "patch.pat"}, true, true, true},
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* out) {
@@ -38,7 +44,7 @@ TEST_P(RoundTripTest, GivesTheDescribedFile) {
     RoundTrip trip = randomRoundTrip(c.seed, c.lonePairs, hostShape);
     TemporaryFolder folder;
     writeFile(folder.file("orig.bin"), trip.original);
-    writeFile(folder.file("patch.pat"), trip.patch);
+    writeFile(folder.file("patch.pat"), c.checked ? checkedPatch(trip.original, trip.expected, trip.patch) : trip.patch);
 
     ProcessResult result = runMender(folder.path(), c.args, c.originalOnStandardInput ? trip.original : "");
 

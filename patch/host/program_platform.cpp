@@ -1,0 +1,34 @@
+#include "program_platform.h"
+
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+
+void reportWritesPastSizeLimit() {
+    signal(SIGXFSZ, SIG_IGN);
+}
+
+bool answeredOnlyArgument(const char* argument, const char* usageText) {
+    if (strcmp(argument, "--help") == 0) {
+        fputs(usageText, stdout);
+        fputs(
+            "More options:\n"
+            "  -d               Messages and trace lines on standard output.\n"
+            "  -f               No checks of the check line at the patch's start.\n"
+            "  --help           This text (as the only argument).\n"
+            "  --version        The version of mender (as the only argument).\n",
+            stdout);
+        return true;
+    }
+    if (strcmp(argument, "--version") == 0) {
+        fputs("mender (WHLDRV and MENDER) " MENDER_VERSION "\n", stdout);
+        return true;
+    }
+    return false;
+}
+
+// A POSIX system opens a folder for reading; only the reads fail.
+bool readsAFolder(FILE* stream) {
+    struct stat status;
+    return fstat(fileno(stream), &status) == 0 && S_ISDIR(status.st_mode);
+}
