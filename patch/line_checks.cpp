@@ -62,7 +62,7 @@ void checkNewFile(const LineChecks& checks, int32_t size, uint32_t crc) {
                 static_cast<long>(expected.originalSize), static_cast<unsigned long>(expected.originalCrc),
                 static_cast<long>(size), static_cast<unsigned long>(crc));
     } else {
-        fprintf(messageStream, "Checked: new file %ld bytes, CRC-32 %08lx; original not checked (read once).\n",
+        fprintf(messageStream, "Checked: new file %ld bytes, CRC-32 %08lx; original from a pipe, not checked.\n",
                 static_cast<long>(size), static_cast<unsigned long>(crc));
     }
 }

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "binary_mode.h"
+#include "check_line.h"
 #include "end_program.h"
 #include "exit_codes.h"
 #include "patch_applier.h"
@@ -105,6 +106,16 @@ const char* inputBehindOutput(FILE* original, const char* originalName, FILE* pa
     return nullptr;
 }
 
+// In mendiff's order of names (original, new file, patch) the patch is the
+// output, and opening it would empty it. A file that begins with a check
+// line is a patch: it is kept, unless the checks are off.
+bool outputIsAPatch(const char* outputName) {
+    uint8_t start[checkLineLimit];
+    const int32_t count = isStandardName(outputName) ? 0 : readFileStart(outputName, start, sizeof start);
+    CheckLine line;
+    return readCheckLine(start, count, line) == checkLineRead;
+}
+
 [[noreturn]] void refuseOutput(const char* message, FILE* original, FILE* patch) {
     fputs(message, messageStream);
     closeInput(original);
@@ -168,7 +179,10 @@ int main(int argc, char* argv[]) {
         closeInput(original);
         endProgram(exitPatchNotOpened);
     }
-    if (const char* refusal = inputBehindOutput(original, names[0], patch, names[1], outputName))
+    const char* refusal = inputBehindOutput(original, names[0], patch, names[1], outputName);
+    if (refusal == nullptr && checksWanted && outputIsAPatch(outputName))
+        refusal = "Output file is a patch file; nothing written.\n";
+    if (refusal != nullptr)
         refuseOutput(refusal, original, patch);
     startPatch(original, patch, names[1], checksWanted);
     FILE* output = openForWriting(outputName);

@@ -2,6 +2,7 @@
 // user expects of a command-line tool, and what DOS has no notion of.
 #pragma once
 
+#include <stdint.h>
 #include <stdio.h>
 
 // A write beyond the system's file size limit fails and is reported like any
@@ -15,3 +16,9 @@ bool answeredOnlyArgument(const char* argument, const char* usageText);
 
 // True for a stream that a folder was opened as.
 bool readsAFolder(FILE* stream);
+
+// Reads up to `size` bytes from the start of the file `name` into `buffer`
+// where it is a file on a disk; gives how many it read, 0 where none. A
+// device, a pipe or a terminal is never read: a read would take from it, or
+// wait.
+uint16_t readFileStart(const char* name, uint8_t* buffer, uint16_t size);

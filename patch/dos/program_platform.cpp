@@ -1,5 +1,7 @@
 #include "program_platform.h"
 
+#include <dos_path.h>
+
 // DOS has no file size limit and no signals.
 void reportWritesPastSizeLimit() {}
 
@@ -11,6 +13,12 @@ bool answeredOnlyArgument(const char*, const char*) {
 // DOS opens no folder as a file.
 bool readsAFolder(FILE*) {
     return false;
+}
+
+// DOS opens a device by its name in any folder; the runtime tells it from a
+// file once it is open.
+uint16_t readFileStart(const char* name, uint8_t* buffer, uint16_t size) {
+    return readDiskFileStart(name, buffer, size);
 }
 
 // MENDER.COM's stack, out of the one 64 KiB segment that the buffers share:

@@ -43,5 +43,5 @@ inline std::string checkedMessage(const std::string& original, const std::string
 // The same where the original came through a pipe.
 inline std::string newFileCheckedMessage(const std::string& changed) {
     return "Checked: new file " + std::to_string(changed.size()) + " bytes, CRC-32 " + crcText(changed) +
-           "; original not checked (read once).\n";
+           "; original from a pipe, not checked.\n";
 }

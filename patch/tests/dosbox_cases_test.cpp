@@ -29,6 +29,19 @@ std::vector<MenderCase> dosNameCases() {
     };
 }
 
+// Devices as the output: DOS finds their names in any folder, and a read of
+// CON would wait for the keyboard.
+std::vector<MenderCase> dosDeviceCases() {
+    auto written = [](const char* name, const char* device) {
+        return MenderCase{name, sampleOriginal, checkedSample, {"{orig}", "{patch}", device}, 0, std::nullopt, "", ""};
+    };
+    return {
+        written("ConsoleAsOutputNotRead", "CON"),
+        written("NulAsOutputNotRead", "NUL"),
+        written("ConsoleInFolderWithExtensionNotRead", "C:\\{dir}\\CON.BIN"),
+    };
+}
+
 // MENDER.COM keeps its fixed texts: the words that Linux answers are names.
 std::vector<MenderCase> dosWordCases() {
     return {
@@ -43,6 +56,7 @@ std::vector<MenderCase> dosCases() {
         if (!c.hostOnly) cases.push_back(c);
     }
     for (const MenderCase& c : dosNameCases()) cases.push_back(c);
+    for (const MenderCase& c : dosDeviceCases()) cases.push_back(c);
     for (const MenderCase& c : dosWordCases()) cases.push_back(c);
     return cases;
 }

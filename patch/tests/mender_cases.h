@@ -196,6 +196,7 @@ inline MenderCase randomPatchCase(const char* name, uint32_t seed, bool lonePair
 
 inline const std::string outputIsOriginal = "Output file is the original file; nothing written.\n";
 inline const std::string outputIsPatch = "Output file is the patch file; nothing written.\n";
+inline const std::string outputIsAPatch = "Output file is a patch file; nothing written.\n";
 
 // Random bytes, so that a copy from a wrong place shows.
 inline std::string randomOriginal(uint32_t seed, size_t length) {
@@ -590,6 +591,20 @@ inline const std::vector<MenderCase> menderCases = {
      std::nullopt, afterBanner + outputIsPatch, ""},
     {"OutputIsPatchWhileOriginalIsStdin", "", samplePatch, {"-", "{patch}", "{patch}"}, 5, std::nullopt, "", outputIsPatch,
      false, false, sampleOriginal},
+    // mendiff's order of names (original, new file, patch): the patch would be
+    // the output. One that begins with a check line is kept, unless -f.
+    {"PatchAsOutputInMendiffsOrderKept", sampleOriginal, sampleResult, threeFiles, 5, checkedSample, "", outputIsAPatch,
+     false, false, "", checkedSample},
+    {"PatchAsOutputOverwrittenWithForce", sampleOriginal, sampleResult, withOptions({"-f"}), 14, "", "",
+     "Not a patch file: {patch} holds no operation.\n", false, false, "", checkedSample},
+    {"ExistingOutputOverwritten", sampleOriginal, samplePatch, threeFiles, 0, sampleResult, "", "", false, false, "",
+     "old contents"},
+    {"PatchWithoutLineAsOutputOverwritten", sampleOriginal, samplePatch, threeFiles, 0, sampleResult, "", "", false,
+     false, "", samplePatch},
+    {"PatchWithDamagedLineAsOutputOverwritten", sampleOriginal, samplePatch, threeFiles, 0, sampleResult, "", "", false,
+     false, "", "MENDIFF-CHECK 1 original=8 new=8\r\n" + samplePatch},
+    {"DeviceAsOutputNotRead", sampleOriginal, checkedSample, {"{orig}", "{patch}", "/dev/null"}, 0, std::nullopt, "", "",
+     false, true},
     {"TwoNamesWriteToStdout", sampleOriginal, samplePatch, {"{orig}", "{patch}"}, 0, std::nullopt, "xyCDEzGH", "", true},
     {"DashOutputIsStdout", sampleOriginal, samplePatch, {"{orig}", "{patch}", "-"}, 0, std::nullopt, "xyCDEzGH", "", true},
     {"DashOriginalIsStdin", "", samplePatch, {"-", "{patch}", "{out}"}, 0, "xyCDEzGH", "", "", false, false, sampleOriginal},

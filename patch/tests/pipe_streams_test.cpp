@@ -1,7 +1,10 @@
 // The standard streams as pipes: nothing can be repositioned, so the
 // original only moves forwards, by reading over at most 1024 bytes, and
 // every block goes through the program's own buffers.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 #include <sstream>
@@ -139,5 +142,26 @@ INSTANTIATE_TEST_SUITE_P(Pipes, PipeOriginalTest, testing::ValuesIn(pipeOriginal
                          [](const testing::TestParamInfo<PipeOriginalCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A named pipe as the output is written, never read for a check line: a read
+// would wait for a writer that never comes (coreutils' timeout ends it).
+TEST(NamedPipeOutput, WrittenWithoutBeingRead) {
+    TemporaryFolder folder;
+    writeFile(folder.file("orig.bin"), sampleOriginal);
+    writeFile(folder.file("patch.pat"), checkedSample);
+    ASSERT_EQ(mkfifo(folder.file("out.fifo").c_str(), 0600), 0);
+    // Open for reading first, so that mender's open for writing finds a reader.
+    const int reader = open(folder.file("out.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    ProcessResult result =
+        runProgram("/usr/bin/timeout", folder.path(), {"10", MENDER_PATH, "orig.bin", "patch.pat", "out.fifo"}, "");
+
+    char written[16];
+    const ssize_t count = read(reader, written, sizeof written);
+    close(reader);
+    EXPECT_EQ(result.exitCode, 0) << result.standardError;
+    EXPECT_EQ(std::string(written, count > 0 ? count : 0), sampleResult);
+}
 
 }  // namespace
