@@ -6,6 +6,7 @@
 #include "byte_compare.h"
 #include "original_index.h"
 #include "patch_encoder.h"
+#include "window_keys.h"
 
 namespace {
 
@@ -23,9 +24,13 @@ const int64_t keyLength = 4;
 // times as far. A segment's first search, with no copy before it, looks far
 // wider.
 const int64_t resumeReach = 64;
+static_assert(resumeReach < WindowKeys::steps, "each new position tried is a step of the window");
 const int64_t resumeSpread = 64;
 const int64_t wideBelow = 32;
 const int64_t firstSpread = 64 << 10;
+// Where the stretch holds a new position's four bytes in more places than
+// this, only the first of them are measured, and the two that need no hop.
+const int nearCandidates = 16;
 // Once a candidate is found, this many further bytes are tried for a better.
 const int64_t resumeLookahead = 8;
 const int64_t scanLookahead = 8;
@@ -34,6 +39,9 @@ const int64_t prefetchAhead = 16;
 // A copy found nearby that is shorter than this is measured against the best
 // match anywhere in the original.
 const int64_t longEnough = 64;
+// A copy from elsewhere that saves more than the one near is weighed by
+// where each leads: it and this many copies near it after.
+const int aheadSteps = 4;
 // How far a segment's last copy may run into the next segment.
 const int64_t segmentSpill = 64 << 10;
 // Matches are measured up to this length when they are compared.
@@ -63,7 +71,8 @@ public:
           literalStart_(start),
           diagonal_(0),
           breakSource_(start),
-          reported_(start) {}
+          reported_(start),
+          windowKeys_(original.data, std::max<int64_t>(0, original.size - keyLength + 1)) {}
 
     void run() {
         int64_t at = start_;
@@ -72,11 +81,8 @@ public:
             Candidate next = resume(at, spread);
             // (A segment's first copy is often the short end of a longer one.)
             if (next.found() && next.length < longEnough && next.target + next.length < changed_.size &&
-                spread != firstSpread) {
-                consider(next, anywhereFrom(at));
-                if (next.target != at)
-                    consider(next, anywhereFrom(next.target));
-            }
+                spread != firstSpread)
+                next = nearOrFar(next, at);
             if (!next.found())
                 next = scan(at);
             if (!next.found())
@@ -143,42 +149,52 @@ private:
 
     // The cheapest way back into the original close to where the last copy
     // would have gone on: after replaced or inserted bytes, or a short hop.
-    Candidate resume(int64_t at, int64_t spread) const {
+    Candidate resume(int64_t at, int64_t spread) {
         Candidate best = resumeWithin(at, spread);
         if (best.length < wideBelow && spread < firstSpread)
             consider(best, resumeWithin(at, 8 * spread));
         return best;
     }
 
-    Candidate resumeWithin(int64_t at, int64_t spread) const {
+    Candidate resumeWithin(int64_t at, int64_t spread) {
         Candidate best;
         int64_t bestAt = -1;
         const int64_t expected = at + diagonal_;
+        const int64_t keyedLow = std::max<int64_t>(0, expected - spread);
+        const int64_t keyedHigh = std::min<int64_t>(original_.size - keyLength, expected + resumeReach + spread);
+        // A stretch of up to a few KiB is looked up by its keys; the wide
+        // first search reads its stretch sixteen places at a time.
+        const bool keysCovered = keyedLow <= keyedHigh && keyedHigh - keyedLow < WindowKeys::largest;
+        if (keysCovered)
+            windowKeys_.cover(keyedLow, keyedHigh);
         for (int64_t offset = 0; offset <= resumeReach; ++offset) {
             const int64_t target = at + offset;
             if (target >= changed_.size || (bestAt >= 0 && offset > bestAt + resumeLookahead))
                 break;
             const int64_t low = std::max<int64_t>(0, expected + offset - spread);
             const int64_t high = std::min<int64_t>(original_.size - 1, expected + offset + spread);
-            auto consider = [&](int64_t source) {
-                Candidate c = tryAt(target, source);
+            auto consider = [&](const Candidate& c) {
                 if (better(c, best)) {
                     best = c;
                     bestAt = offset;
                 }
             };
-            if (target <= changed_.size - keyLength) {
-                // Most places differ in the first four bytes.
-                const uint32_t key = load32(changed_.data + target);
-                const int64_t keyed = std::min<int64_t>(high, original_.size - keyLength);
+            if (target > changed_.size - keyLength) {
+                for (int64_t source = low; source <= high; ++source)
+                    consider(tryAt(target, source));
+                continue;
+            }
+            // Most places differ in the first four bytes.
+            const uint32_t key = load32(changed_.data + target);
+            const int64_t keyed = std::min<int64_t>(high, original_.size - keyLength);
+            if (keysCovered) {
+                keyedCandidates(target, static_cast<int>(offset), key, low, keyed, expected, consider);
+            } else {
                 for (int64_t source = low; source <= keyed; ++source) {
                     source += skipToKey(original_.data + source, keyed + 1 - source, key);
                     if (source <= keyed)
-                        consider(source);
+                        consider(tryAt(target, source));
                 }
-            } else {
-                for (int64_t source = low; source <= high; ++source)
-                    consider(source);
             }
             if (best.length >= measured)
                 break;
@@ -186,12 +202,46 @@ private:
         return best;
     }
 
+    // The candidates at `target` from the places `low` to `keyed` that hold
+    // its four bytes `key`: the two that need no hop (replaced bytes, then
+    // inserted ones) and the first nearCandidates others.
+    template <class Consider>
+    void keyedCandidates(int64_t target, int step, uint32_t key, int64_t low, int64_t keyed, int64_t expected,
+                         Consider& consider) {
+        const int64_t replacing = expected + step, inserting = expected;
+        auto measure = [&](int64_t source) {
+            const int64_t limit = std::min({measured, changed_.size - target, original_.size - source});
+            int64_t length = windowKeys_.keptBefore(source, step);
+            // The rest of a match tried a byte before saves less than all of
+            // it, unless it lands where the original stands.
+            const bool rest = length >= 0 && source != position_;
+            if (length < 0)
+                length = commonPrefix(changed_.data + target, original_.data + source, limit);
+            if (length < limit)
+                windowKeys_.keep(source, step, length);
+            if (!rest)
+                consider(candidate(target, source, length));
+        };
+        for (int64_t source : {replacing, inserting}) {
+            if (source >= low && source <= keyed && load32(original_.data + source) == key)
+                measure(source);
+        }
+        int tried = 0;
+        for (int64_t source = windowKeys_.first(key, low, keyed); source >= 0 && tried < nearCandidates;
+             source = windowKeys_.next(key, source, keyed)) {
+            if (source != replacing && source != inserting) {
+                measure(source);
+                ++tried;
+            }
+        }
+    }
+
     // The best match anywhere in the original at `target`, from the
     // positions that the index samples.
-    Candidate anywhere(int64_t target) {
+    Candidate anywhere(int64_t target, bool further = false) {
         if (changed_.size - target < OriginalIndex::gramLength || original_.size < OriginalIndex::gramLength)
             return Candidate();
-        OriginalMatch match = index_.find(changed_.data + target, changed_.size - target, position_);
+        const OriginalMatch match = index_.find(changed_.data + target, changed_.size - target, position_, further);
         if (match.length == 0)
             return Candidate();
         return candidate(target, match.source, match.length);
@@ -199,11 +249,26 @@ private:
 
     // The same at `target` or a few bytes after, so that a match from any
     // position of the original is seen; `take` grows it back to `target`.
+    // The runs further on in the new file are looked up too: a run that the
+    // original holds in many places may have lost the place of the longest
+    // match from the table.
     Candidate anywhereFrom(int64_t target) {
         Candidate best;
         for (int64_t at = target; at < target + OriginalIndex::stride; ++at)
-            consider(best, anywhere(at));
+            consider(best, anywhere(at, true));
         return best;
+    }
+
+    // The copy that `near`, found near the last one and short, gives way
+    // to: the longest match anywhere, where it saves more and leads on to
+    // copies that cost less for each byte they make.
+    Candidate nearOrFar(const Candidate& near, int64_t at) {
+        Candidate far = anywhereFrom(at);
+        if (near.target != at)
+            consider(far, anywhereFrom(near.target));
+        if (!better(far, near))
+            return near;
+        return far.source - far.target == near.source - near.target ? far : cheaper(near, far);
     }
 
     // New bytes with no copy near: every byte is a possible start of a
@@ -236,18 +301,76 @@ private:
     // Records the copy, grown backwards over the data before it and forwards
     // as far as it goes; returns where it ends.
     int64_t take(Candidate c) {
+        c = grown(c);
+        copies_.push_back(
+            Copy{static_cast<int32_t>(c.target), static_cast<int32_t>(c.source), static_cast<int32_t>(c.length)});
+        follow(c);
+        return literalStart_;
+    }
+
+    // The candidate grown backwards over the data before it and forwards as
+    // far as it goes.
+    Candidate grown(Candidate c) const {
         int64_t back = commonSuffix(changed_.data + c.target, original_.data + c.source,
                                     std::min(c.target - literalStart_, c.source));
         c.target -= back;
         c.source -= back;
         c.length = matchLength(c.target, c.source, end_ + segmentSpill - c.target);
-        copies_.push_back(
-            Copy{static_cast<int32_t>(c.target), static_cast<int32_t>(c.source), static_cast<int32_t>(c.length)});
+        return c;
+    }
+
+    void follow(const Candidate& c) {
         literalStart_ = c.target + c.length;
         position_ = c.source + c.length;
         breakSource_ = position_;
         diagonal_ = c.source - c.target;
-        return literalStart_;
+    }
+
+    // Patch bytes of the data before `c` (grown), the way to its source and
+    // its EQL.
+    int64_t stepCost(const Candidate& c) const {
+        const int64_t literal = c.target - literalStart_;
+        return (literal > 0 ? literal + 2 : 0) + positioningCost(literal, c.source - position_) + 2 +
+               lengthNumberSize(static_cast<int32_t>(c.length));
+    }
+
+    struct Path {
+        int64_t end;
+        int64_t cost;
+    };
+
+    // Where taking `first` and then aheadSteps copies near it, as the
+    // search would find them, leads and what it costs; the search stays
+    // where it was.
+    Path ahead(const Candidate& first) {
+        const int64_t position = position_, literalStart = literalStart_, diagonal = diagonal_,
+                      breakSource = breakSource_;
+        int64_t cost = 0;
+        Candidate c = grown(first);
+        for (int step = 0;; ++step) {
+            cost += stepCost(c);
+            follow(c);
+            if (step == aheadSteps || literalStart_ >= end_)
+                break;
+            Candidate next = resume(literalStart_, resumeSpread);
+            if (!next.found())
+                break;
+            c = grown(next);
+        }
+        const Path path{literalStart_, cost};
+        position_ = position;
+        literalStart_ = literalStart;
+        diagonal_ = diagonal;
+        breakSource_ = breakSource;
+        return path;
+    }
+
+    // The cheaper of two ways on for each byte it makes, `near` where they
+    // cost the same: each followed aheadSteps copies on.
+    Candidate cheaper(const Candidate& near, const Candidate& far) {
+        const Path a = ahead(near), b = ahead(far);
+        const int64_t start = literalStart_;
+        return b.cost * (a.end - start) < a.cost * (b.end - start) ? far : near;
     }
 
     void report(int64_t at) {
@@ -272,6 +395,7 @@ private:
     int64_t diagonal_;      // source minus target of the last copy
     int64_t breakSource_;   // where the last copy would have gone on
     int64_t reported_;
+    WindowKeys windowKeys_;
 };
 
 // Joins the segments' copies: a copy that runs into the next segment wins
@@ -317,24 +441,28 @@ std::vector<Copy> joined(std::vector<std::vector<Copy>>& segments) {
 
 std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, int64_t memoryLimit,
                              SearchProgress* progress) {
-    OriginalIndex index(original, threads, memoryLimit, progress != nullptr ? &progress->indexing : nullptr);
     const int64_t length = segmentLength(changed.size);
     const size_t count = static_cast<size_t>((changed.size + length - 1) / length);
     std::vector<std::vector<Copy>> segments(count);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) {
-            const int64_t start = static_cast<int64_t>(i) * length;
-            const int64_t end = std::min<int64_t>(start + length, changed.size);
-            SegmentSearch(original, changed, index, start, end, segments[i], progress).run();
-            segments[i].shrink_to_fit();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < std::min<size_t>(std::max(1u, threads), count); ++i)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+    {
+        // The index goes before the copies are joined: the two would
+        // otherwise be the peak of the memory.
+        OriginalIndex index(original, threads, memoryLimit, progress != nullptr ? &progress->indexing : nullptr);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < count; i = next++) {
+                const int64_t start = static_cast<int64_t>(i) * length;
+                const int64_t end = std::min<int64_t>(start + length, changed.size);
+                SegmentSearch(original, changed, index, start, end, segments[i], progress).run();
+                segments[i].shrink_to_fit();
+            }
+        };
+        std::vector<std::thread> workers;
+        for (unsigned i = 1; i < std::min<size_t>(std::max(1u, threads), count); ++i)
+            workers.emplace_back(work);
+        work();
+        for (std::thread& worker : workers)
+            worker.join();
+    }
     return joined(segments);
 }

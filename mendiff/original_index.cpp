@@ -109,28 +109,46 @@ void OriginalIndex::prefetch(const uint8_t* text) const {
         __builtin_prefetch(bucket(gramHash(text)));
 }
 
-OriginalMatch OriginalIndex::find(const uint8_t* text, int64_t available, int64_t near) {
-    std::call_once(built_, [this] { build(); });
-    OriginalMatch best{0, 0};
-    if (buckets_ == 0)
-        return best;
-    const uint64_t hash = gramHash(text);
+// The matches of `text` whose run at `text` + `skip` the table holds, that
+// beat `best`; how many of them there are.
+int OriginalIndex::probe(const uint8_t* text, int64_t skip, int64_t available, int64_t near,
+                         OriginalMatch& best) const {
+    const uint64_t hash = gramHash(text + skip);
     const uint32_t* slots = bucket(hash);
     const uint32_t tagMask = (uint32_t{1} << tagBits_) - 1;
     const uint32_t tag = static_cast<uint32_t>(hash) & tagMask;
+    int held = 0;
     for (int i = 0; i < slotsPerBucket; ++i) {
         const uint32_t entry = slots[i];
         if (entry == 0 || (entry & tagMask) != tag)
             continue;
-        const int64_t source = static_cast<int64_t>((entry >> tagBits_) - 1) * stride;
+        const int64_t source = static_cast<int64_t>((entry >> tagBits_) - 1) * stride - skip;
+        if (source < 0)
+            continue;
         const int64_t limit = std::min({available, measuredLength, original_.size - source});
         const int64_t length = commonPrefix(text, original_.data + source, limit);
-        if (length < gramLength)
+        if (length < skip + gramLength)
             continue;
+        ++held;
         const int64_t gain = worth(length, source - near), bestGain = worth(best.length, best.source - near);
         if (best.length == 0 || gain > bestGain ||
             (gain == bestGain && std::abs(source - near) < std::abs(best.source - near)))
             best = OriginalMatch{source, length};
     }
+    return held;
+}
+
+OriginalMatch OriginalIndex::find(const uint8_t* text, int64_t available, int64_t near, bool further) {
+    std::call_once(built_, [this] { build(); });
+    OriginalMatch best{0, 0};
+    if (buckets_ == 0 || probe(text, 0, available, near, best) == 0 || !further)
+        return best;
+    // Where the run at `text` occurs, the runs 4, 8, ... furthestSkip bytes
+    // on may hold a longer match (a run that occurs often keeps only four
+    // places); their buckets are fetched at once.
+    for (int64_t skip = stride; skip <= furthestSkip && skip + gramLength <= available; skip *= 2)
+        __builtin_prefetch(bucket(gramHash(text + skip)));
+    for (int64_t skip = stride; skip <= furthestSkip && skip + gramLength <= available; skip *= 2)
+        probe(text, skip, available, near, best);
     return best;
 }
