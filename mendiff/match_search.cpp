@@ -268,7 +268,10 @@ private:
             consider(far, anywhereFrom(near.target));
         if (!better(far, near))
             return near;
-        return far.source - far.target == near.source - near.target ? far : cheaper(near, far);
+        // A match as long as a search measures needs no weighing.
+        if (far.length >= measured || far.source - far.target == near.source - near.target)
+            return far;
+        return cheaper(near, far);
     }
 
     // New bytes with no copy near: every byte is a possible start of a
