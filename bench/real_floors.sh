@@ -49,6 +49,7 @@ size_of() { awk -F'\t' -v p="$1" -v t="$2" '$1 == p && $2 == t { print $3 }' "$s
     bsdiff=$(size_of "$pair" bsdiff)
     mendiff_zip=$(size_of "$pair" mendiff+zip)
     raw_aim="within reach"
+    [ -z "$xdelta" ] && raw_aim="no xdelta3"
     [ -n "$xdelta" ] && [ "$exact" -gt "$xdelta" ] && raw_aim="out of reach"
     [ -n "$xdelta" ] && [ "$exact" -le "$xdelta" ] && [ "$found" -gt "$xdelta" ] && raw_aim="other copies"
     zipped_aim="within reach"

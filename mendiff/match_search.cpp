@@ -254,6 +254,9 @@ private:
     // match from the table.
     Candidate anywhereFrom(int64_t target) {
         Candidate best;
+        for (int64_t at = target; at < target + OriginalIndex::stride && at + OriginalIndex::gramLength <= changed_.size;
+             ++at)
+            index_.prefetch(changed_.data + at);
         for (int64_t at = target; at < target + OriginalIndex::stride; ++at)
             consider(best, anywhere(at, true));
         return best;

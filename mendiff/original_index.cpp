@@ -109,15 +109,14 @@ void OriginalIndex::prefetch(const uint8_t* text) const {
         __builtin_prefetch(bucket(gramHash(text)));
 }
 
-// The matches of `text` whose run at `text` + `skip` the table holds, that
-// beat `best`; how many of them there are.
-int OriginalIndex::probe(const uint8_t* text, int64_t skip, int64_t available, int64_t near,
-                         OriginalMatch& best) const {
+// The places of the original that the table holds for the run at `text` +
+// `skip`, less `skip`, each asked for from memory; how many.
+int OriginalIndex::candidates(const uint8_t* text, int64_t skip, int64_t* sources) const {
     const uint64_t hash = gramHash(text + skip);
     const uint32_t* slots = bucket(hash);
     const uint32_t tagMask = (uint32_t{1} << tagBits_) - 1;
     const uint32_t tag = static_cast<uint32_t>(hash) & tagMask;
-    int held = 0;
+    int count = 0;
     for (int i = 0; i < slotsPerBucket; ++i) {
         const uint32_t entry = slots[i];
         if (entry == 0 || (entry & tagMask) != tag)
@@ -125,6 +124,19 @@ int OriginalIndex::probe(const uint8_t* text, int64_t skip, int64_t available, i
         const int64_t source = static_cast<int64_t>((entry >> tagBits_) - 1) * stride - skip;
         if (source < 0)
             continue;
+        __builtin_prefetch(original_.data + source);
+        sources[count++] = source;
+    }
+    return count;
+}
+
+// Of those, the matches of `text` that hold the run at `skip` and beat
+// `best`; how many hold it.
+int OriginalIndex::verify(const uint8_t* text, int64_t skip, const int64_t* sources, int count, int64_t available,
+                          int64_t near, OriginalMatch& best) const {
+    int held = 0;
+    for (int i = 0; i < count; ++i) {
+        const int64_t source = sources[i];
         const int64_t limit = std::min({available, measuredLength, original_.size - source});
         const int64_t length = commonPrefix(text, original_.data + source, limit);
         if (length < skip + gramLength)
@@ -141,14 +153,27 @@ int OriginalIndex::probe(const uint8_t* text, int64_t skip, int64_t available, i
 OriginalMatch OriginalIndex::find(const uint8_t* text, int64_t available, int64_t near, bool further) {
     std::call_once(built_, [this] { build(); });
     OriginalMatch best{0, 0};
-    if (buckets_ == 0 || probe(text, 0, available, near, best) == 0 || !further)
+    if (buckets_ == 0)
+        return best;
+    int64_t sources[slotsPerBucket];
+    const int count = candidates(text, 0, sources);
+    if (count == 0)
         return best;
     // Where the run at `text` occurs, the runs 4, 8, ... furthestSkip bytes
     // on may hold a longer match (a run that occurs often keeps only four
-    // places); their buckets are fetched at once.
-    for (int64_t skip = stride; skip <= furthestSkip && skip + gramLength <= available; skip *= 2)
-        __builtin_prefetch(bucket(gramHash(text + skip)));
-    for (int64_t skip = stride; skip <= furthestSkip && skip + gramLength <= available; skip *= 2)
-        probe(text, skip, available, near, best);
+    // places); their buckets, and then the places they hold, are fetched
+    // at once.
+    int64_t skips = 0;
+    while (further && (stride << skips) <= furthestSkip && (stride << skips) + gramLength <= available) {
+        __builtin_prefetch(bucket(gramHash(text + (stride << skips))));
+        ++skips;
+    }
+    if (verify(text, 0, sources, count, available, near, best) == 0 || skips == 0)
+        return best;
+    int64_t furtherSources[furthestSkips][slotsPerBucket];
+    int counts[furthestSkips];
+    for (int64_t k = 0; k < skips; ++k) counts[k] = candidates(text, stride << k, furtherSources[k]);
+    for (int64_t k = 0; k < skips; ++k)
+        verify(text, stride << k, furtherSources[k], counts[k], available, near, best);
     return best;
 }

@@ -30,6 +30,8 @@ public:
     static constexpr int64_t measuredLength = 4096;
     // How far on the runs that a further search looks up begin, at most.
     static constexpr int64_t furthestSkip = 2048;
+    static constexpr int furthestSkips = 10;  // 4, 8, ... furthestSkip
+    static_assert(stride << (furthestSkips - 1) == furthestSkip, "one skip a power of two");
 
     // The table's size for `original`: one byte per byte of the original,
     // or `memoryLimit` bytes if that is less (a smaller table forgets more
@@ -55,7 +57,9 @@ private:
     void build();
     void insert(int64_t first, int64_t end);
     const uint32_t* bucket(uint64_t hash) const;
-    int probe(const uint8_t* text, int64_t skip, int64_t available, int64_t near, OriginalMatch& best) const;
+    int candidates(const uint8_t* text, int64_t skip, int64_t* sources) const;
+    int verify(const uint8_t* text, int64_t skip, const int64_t* sources, int count, int64_t available, int64_t near,
+               OriginalMatch& best) const;
 
     Bytes original_;
     unsigned threads_;
