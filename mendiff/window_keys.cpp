@@ -15,6 +15,7 @@ void WindowKeys::cover(int64_t low, int64_t high) {
     if (++search_ == INT32_MAX / steps) {
         for (Block& block : blocks_) memset(block.keptStep, 0, sizeof block.keptStep);
         search_ = 1;
+        lastSearch_ = -1;
     }
     for (int64_t number = low / blockLength; number <= high / blockLength; ++number) {
         if (blocks_[number % blockCount].number != number)
@@ -51,14 +52,29 @@ int64_t WindowKeys::from(uint32_t key, int64_t number, int link, int64_t to) con
     }
 }
 
-int64_t WindowKeys::first(uint32_t key, int64_t from, int64_t to) const {
+int64_t WindowKeys::first(uint32_t key, int64_t from, int64_t to) {
     if (from > to)
         return -1;
-    const Block& block = blockOf(from);
-    const int64_t start = from / blockLength * blockLength;
-    int link = block.heads[hash(key)];
-    while (link >= 0 && start + link < from) link = block.links[link];
-    return this->from(key, from / blockLength, link, to);
+    int64_t at;
+    if (key == lastKey_ && search_ == lastSearch_ && from >= lastFrom_ && lastFirst_ >= 0) {
+        // The next new position often holds the same bytes (a run of
+        // them): its places go on from the last one's first place.
+        at = lastFirst_;
+        while (at >= 0 && at < from) at = next(key, at, to);
+        if (at > to)
+            at = -1;
+    } else {
+        const Block& block = blockOf(from);
+        const int64_t start = from / blockLength * blockLength;
+        int link = block.heads[hash(key)];
+        while (link >= 0 && start + link < from) link = block.links[link];
+        at = this->from(key, from / blockLength, link, to);
+    }
+    lastKey_ = key;
+    lastSearch_ = search_;
+    lastFrom_ = from;
+    lastFirst_ = at;
+    return at;
 }
 
 int64_t WindowKeys::next(uint32_t key, int64_t at, int64_t to) const {

@@ -27,7 +27,7 @@ public:
     // The first position from `from` to `to` whose four bytes equal `key`,
     // then the one after `at`, in rising order; -1 where there is none.
     // Within the search's stretch.
-    int64_t first(uint32_t key, int64_t from, int64_t to) const;
+    int64_t first(uint32_t key, int64_t from, int64_t to);
     int64_t next(uint32_t key, int64_t at, int64_t to) const;
 
     // A match from `at` for the `step`-th new position of this search, that
@@ -64,5 +64,10 @@ private:
     const uint8_t* bytes_;
     int64_t keyed_;
     int32_t search_ = 0;
+    // The last first place asked for, and where it was found (-1: none).
+    uint32_t lastKey_ = 0;
+    int32_t lastSearch_ = -1;
+    int64_t lastFrom_ = 0;
+    int64_t lastFirst_ = -1;
     Block blocks_[blockCount];
 };

@@ -30,7 +30,7 @@ uint32_t keyAt(const std::string& bytes, int64_t at) {
     return key;
 }
 
-std::vector<int64_t> placesOf(const WindowKeys& keys, uint32_t key, int64_t from, int64_t to) {
+std::vector<int64_t> placesOf(WindowKeys& keys, uint32_t key, int64_t from, int64_t to) {
     std::vector<int64_t> places;
     for (int64_t at = keys.first(key, from, to); at >= 0; at = keys.next(key, at, to)) places.push_back(at);
     return places;
