@@ -18,7 +18,7 @@ struct SearchProgress {
     std::atomic<bool> indexing{false};
 };
 
-// No limit on the memory of the index: it takes 4/3 bytes per byte of the
+// No limit on the memory of the index: it takes a byte per byte of the
 // original.
 const int64_t unlimitedMemory = INT64_MAX;
 

@@ -28,7 +28,7 @@ const char* const usageText =
     "Usage: mendiff [options] <original file> <new file> <patch file>\n"
     "  -v               Summary: bytes copied, replaced and inserted, operations, patch size.\n"
     "  -n               No check line (the sizes and CRC-32s of both files) at the patch's start.\n"
-    "  -m <MiB>         At most this much memory for the index of the original (default: 4/3 of its size);\n"
+    "  -m <MiB>         At most this much memory for the index of the original (default: its size);\n"
     "                   less finds fewer copies anywhere in the original, never wrong ones.\n"
     "  -h, --help       Help (this text).\n"
     "  --version        The version of mendiff.\n"

@@ -40,7 +40,7 @@ int bitsFor(uint64_t value) {
 int64_t OriginalIndex::tableBytes(int64_t originalSize, int64_t memoryLimit) {
     if (originalSize < gramLength)
         return 0;
-    return std::min(originalSize / stride * 4, memoryLimit) / bucketBytes * bucketBytes;
+    return std::min(originalSize, memoryLimit) / bucketBytes * bucketBytes;
 }
 
 OriginalIndex::OriginalIndex(Bytes original, unsigned threads, int64_t memoryLimit, std::atomic<bool>* building)
@@ -159,8 +159,8 @@ OriginalMatch OriginalIndex::find(const uint8_t* text, int64_t available, int64_
     const int count = candidates(text, 0, sources);
     if (count == 0)
         return best;
-    // Where the run at `text` occurs, the runs 3, 6, 12, ... furthestSkip
-    // bytes on may hold a longer match (a run that occurs often keeps only four
+    // Where the run at `text` occurs, the runs 4, 8, ... furthestSkip bytes
+    // on may hold a longer match (a run that occurs often keeps only four
     // places); their buckets, and then the places they hold, are fetched
     // at once.
     int64_t skips = 0;

@@ -24,18 +24,17 @@ class OriginalIndex {
 public:
     static constexpr int gramLength = 12;
     // A match of gramLength + stride - 1 bytes or more has a sampled
-    // position among its first `stride`. (At every fourth position a
-    // 12-byte match was seen from one place in four and a 14-byte one from
-    // three; in code, where such matches are many, that cost up to 2 %.)
-    static constexpr int stride = 3;
+    // position among its first `stride`.
+    static constexpr int stride = 4;
     // Matches are measured up to this many bytes; the caller extends them.
     static constexpr int64_t measuredLength = 4096;
     // How far on the runs that a further search looks up begin, at most.
-    static constexpr int furthestSkips = 10;  // stride, 2 stride, 4 stride, ...
-    static constexpr int64_t furthestSkip = stride << (furthestSkips - 1);
+    static constexpr int64_t furthestSkip = 2048;
+    static constexpr int furthestSkips = 10;  // 4, 8, ... furthestSkip
+    static_assert(stride << (furthestSkips - 1) == furthestSkip, "one skip a power of two");
 
-    // The table's size for `original`: four bytes per sampled position,
-    // 4/3 of the original's size, or `memoryLimit` bytes if that is less (a smaller table forgets more
+    // The table's size for `original`: one byte per byte of the original,
+    // or `memoryLimit` bytes if that is less (a smaller table forgets more
     // positions; it finds fewer matches, never wrong ones).
     static int64_t tableBytes(int64_t originalSize, int64_t memoryLimit);
 
