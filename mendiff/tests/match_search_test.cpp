@@ -141,7 +141,7 @@ TEST(SearchAnywhere, FindsTheLongMatchBehindARunThatOccursOften) {
     const size_t place = 300000;
     original.replace(100001, run.size(), run);
     original.replace(place, run.size(), run);
-    for (size_t at = 500000; at < 520000; at += 1000) original.replace(at, run.size(), run);
+    for (size_t at = 500000; at < 560000; at += 1001) original.replace(at, run.size(), run);
     std::string changed = original.substr(0, 100000) + '\x5A' + original.substr(place, 3000);
     const std::string patch = patchFor(original, changed);
     // EQL 100000 (7 bytes), MOD and the byte (3), the hop to the place (7),
