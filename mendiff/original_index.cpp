@@ -55,6 +55,7 @@ void OriginalIndex::build() {
     // An entry is its position's number among the sampled ones, plus 1 (0
     // is an empty slot), in the high bits, and its run's hash in the rest.
     const int64_t sampled = (original_.size - gramLength) / stride + 1;
+    sampled_ = sampled;
     tagBits_ = 32 - bitsFor(static_cast<uint64_t>(sampled));
     tableMemory_.allocate(static_cast<size_t>(buckets_ * bucketBytes));
     table_ = static_cast<uint32_t*>(tableMemory_.data());
@@ -74,20 +75,32 @@ void OriginalIndex::build() {
 // Enters the sampled positions numbered `first` to `end`. Each slot keeps
 // the highest entry written to it, so the table does not depend on the
 // order of the writes; a run's four slots hold positions of four different
-// numbers modulo 4, so a run that occurs often keeps up to four places.
+// numbers modulo 4, so a run that occurs often keeps up to four places. A
+// position whose run comes again four sampled positions on would lose its
+// slot to that one, and is not written at all: in a stretch of equal bytes,
+// only the last four are.
 void OriginalIndex::insert(int64_t first, int64_t end) {
     // The buckets are fetched a batch ahead: a locked write waits for its
     // memory, and the batch lets the fetches overlap.
     const int batch = 16;
     uint64_t hashes[batch];
+    bool later[batch];
     const uint32_t tagMask = (uint32_t{1} << tagBits_) - 1;
+    const int64_t ahead = slotsPerBucket * stride;
     for (int64_t number = first; number < end; number += batch) {
         const int count = static_cast<int>(std::min<int64_t>(batch, end - number));
         for (int k = 0; k < count; ++k) {
-            hashes[k] = gramHash(original_.data + (number + k) * stride);
+            const uint8_t* run = original_.data + (number + k) * stride;
+            later[k] = number + k + slotsPerBucket < sampled_ && load64(run) == load64(run + ahead) &&
+                       load32(run + 8) == load32(run + ahead + 8);
+            if (later[k])
+                continue;
+            hashes[k] = gramHash(run);
             __builtin_prefetch(bucket(hashes[k]), 1);
         }
         for (int k = 0; k < count; ++k) {
+            if (later[k])
+                continue;
             const int64_t n = number + k;
             uint32_t* slot = const_cast<uint32_t*>(bucket(hashes[k])) + (n & (slotsPerBucket - 1));
             const uint32_t entry = static_cast<uint32_t>(n + 1) << tagBits_ | (static_cast<uint32_t>(hashes[k]) & tagMask);

@@ -70,5 +70,6 @@ private:
     LargeMemory tableMemory_;
     uint32_t* table_ = nullptr;
     uint64_t buckets_ = 0;
+    int64_t sampled_ = 0;
     int tagBits_ = 0;
 };
