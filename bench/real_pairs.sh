@@ -7,7 +7,8 @@
 # and mendiff's patch after xz -9 and zip -9. Applying them: mender against
 # xdelta3 -d, zstd -d --patch-from and bspatch, every output compared with
 # the new file. Wall time, processor time (user + system) and peak memory of
-# every run; strace -c of mender on the largest pair.
+# every run; strace -c of mender on the largest pair; the floors of the
+# format against xdelta3 and bsdiff (bench/real_floors.sh).
 #   bench/real_pairs.sh [build folder] [pair name...]
 # Defaults: build, every pair of the list. Tables and charts go to BENCH_OUT
 # (default <build folder>/bench) as real-*.txt and real-*.png; the patches
@@ -165,4 +166,5 @@ footer="$(wc -l <"$work/pairs.tsv") pairs; the section took $elapsed minutes"
 /usr/bin/python3 "$here/chart.py" "$work/make.tsv" "Making a patch of real pairs (MB/s of the new file)" "$out_dir/real-make.png" log
 /usr/bin/python3 "$here/chart.py" "$work/apply.tsv" "Applying a patch of real pairs" "$out_dir/real-apply.png" log
 /usr/bin/python3 "$here/real_tables.py" --chart "$work" "$out_dir/real-sizes.png"
+REAL_PAIRS_DIR=$cache "$here/real_floors.sh" "$build" "$work/sizes.tsv" "$out_dir" "$@"
 echo "tables and charts: $out_dir/real-*.txt, real-*.png"

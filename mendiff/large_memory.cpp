@@ -23,6 +23,12 @@ void LargeMemory::allocate(size_t bytes) {
         data_ = nullptr;
         throw std::bad_alloc();
     }
-    if (data_ != nullptr && huge)
+    if (data_ == nullptr)
+        return;
+    if (huge)
         madvise(data_, length_, MADV_HUGEPAGE);
+    // Every page is taken here, by one thread: threads that each take the
+    // pages they first write wait on each other for the page tables.
+    volatile char* touched = static_cast<char*>(data_);
+    for (size_t at = 0; at < length_; at += unit) touched[at] = 0;
 }

@@ -1,6 +1,7 @@
 // Zeroed memory for the index's table, in huge pages where the system gives
 // them and the table is large: it is read at random, and with 4 KiB pages
-// nearly every read would also miss the address translation cache.
+// nearly every read would also miss the address translation cache. Its
+// pages are all taken at once.
 #pragma once
 
 #include <stddef.h>

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "byte_compare.h"
-#include "original_index.h"
-#include "patch_encoder.h"
+#include "segment_search.h"
 
 namespace {
 
@@ -14,272 +12,14 @@ namespace {
 int64_t segmentLength(int64_t size) {
     return std::clamp<int64_t>(size / 64, 256 << 10, 4 << 20);
 }
-// Shortest match that the search looks at: a copy of fewer bytes never saves
-// any, one of four only where nothing else changes.
-const int64_t keyLength = 4;
-// After a copy ends, the search looks for the original again within this
-// many bytes of the new file, and this far on either side of where the copy
-// would have gone on; where that finds no copy of `wideBelow` bytes, eight
-// times as far. A segment's first search, with no copy before it, looks far
-// wider.
-const int64_t resumeReach = 64;
-const int64_t resumeSpread = 64;
-const int64_t wideBelow = 32;
-const int64_t firstSpread = 64 << 10;
-// Once a candidate is found, this many further bytes are tried for a better.
-const int64_t resumeLookahead = 8;
-const int64_t scanLookahead = 8;
-// How far ahead of the scan the index filter's memory is asked for.
-const int64_t prefetchAhead = 16;
-// A copy found nearby that is shorter than this is measured against the best
-// match anywhere in the original.
-const int64_t longEnough = 64;
-// How far a segment's last copy may run into the next segment.
-const int64_t segmentSpill = 64 << 10;
-// Matches are measured up to this length when they are compared.
-const int64_t measured = OriginalIndex::measuredLength;
-
-struct Candidate {
-    int64_t target = 0;
-    int64_t source = 0;
-    int64_t length = 0;
-    int64_t gain = 0;  // patch bytes saved against writing the bytes as data
-
-    bool found() const { return gain > 0; }
-};
-
-class SegmentSearch {
-public:
-    SegmentSearch(Bytes original, Bytes changed, OriginalIndex& index, int64_t start, int64_t end,
-                  std::vector<Copy>& copies, SearchProgress* progress)
-        : original_(original),
-          changed_(changed),
-          index_(index),
-          start_(start),
-          end_(end),
-          copies_(copies),
-          progress_(progress),
-          position_(start),
-          literalStart_(start),
-          diagonal_(0),
-          breakSource_(start),
-          reported_(start) {}
-
-    void run() {
-        int64_t at = start_;
-        int64_t spread = firstSpread;
-        while (at < end_) {
-            Candidate next = resume(at, spread);
-            // (A segment's first copy is often the short end of a longer one.)
-            if (next.found() && next.length < longEnough && next.target + next.length < changed_.size &&
-                spread != firstSpread) {
-                consider(next, anywhereFrom(at));
-                if (next.target != at)
-                    consider(next, anywhereFrom(next.target));
-            }
-            if (!next.found())
-                next = scan(at);
-            if (!next.found())
-                break;
-            at = take(next);
-            spread = resumeSpread;
-            report(at);
-        }
-        report(end_);
-    }
-
-private:
-    // Patch bytes saved by a copy of `length` from `source` to `target`
-    // against writing the same bytes as data: the copy costs its EQL and the
-    // way to its source, and data after it needs a mode switch; data in its
-    // place would need one only where no data comes before.
-    int64_t gain(int64_t target, int64_t source, int64_t length) const {
-        const int64_t literal = target - literalStart_;
-        const bool toTheEnd = target + length == changed_.size;
-        const int64_t cost = positioningCost(literal, source - position_) +
-                             (2 + lengthNumberSize(static_cast<int32_t>(std::min<int64_t>(length, INT32_MAX)))) +
-                             (toTheEnd ? 0 : 2);
-        return std::min(length, measured) + (literal == 0 ? 2 : 0) - cost;
-    }
-
-    int64_t matchLength(int64_t target, int64_t source, int64_t limit) const {
-        limit = std::min({limit, changed_.size - target, original_.size - source});
-        return commonPrefix(changed_.data + target, original_.data + source, limit);
-    }
-
-    // A candidate that begins after the best one ends is no rival: it can
-    // follow it.
-    static bool better(const Candidate& c, const Candidate& best) {
-        return c.gain > best.gain && (!best.found() || c.target < best.target + best.length);
-    }
-
-    static void consider(Candidate& best, const Candidate& other) {
-        if (better(other, best))
-            best = other;
-    }
-
-    Candidate candidate(int64_t target, int64_t source, int64_t length) const {
-        Candidate c;
-        c.target = target;
-        c.source = source;
-        c.length = length;
-        c.gain = gain(target, source, length);
-        return c;
-    }
-
-    // The length of the match at `target` from `source`, when it is long
-    // enough to look at: keyLength bytes, or all the new bytes that are left.
-    int64_t usableMatch(int64_t target, int64_t source) const {
-        if (source < 0 || source >= original_.size)
-            return 0;
-        const int64_t length = matchLength(target, source, measured);
-        return length >= keyLength || (length > 0 && target + length == changed_.size) ? length : 0;
-    }
-
-    Candidate tryAt(int64_t target, int64_t source) const {
-        const int64_t length = usableMatch(target, source);
-        return length > 0 ? candidate(target, source, length) : Candidate();
-    }
-
-    // The cheapest way back into the original close to where the last copy
-    // would have gone on: after replaced or inserted bytes, or a short hop.
-    Candidate resume(int64_t at, int64_t spread) const {
-        Candidate best = resumeWithin(at, spread);
-        if (best.length < wideBelow && spread < firstSpread)
-            consider(best, resumeWithin(at, 8 * spread));
-        return best;
-    }
-
-    Candidate resumeWithin(int64_t at, int64_t spread) const {
-        Candidate best;
-        int64_t bestAt = -1;
-        const int64_t expected = at + diagonal_;
-        for (int64_t offset = 0; offset <= resumeReach; ++offset) {
-            const int64_t target = at + offset;
-            if (target >= changed_.size || (bestAt >= 0 && offset > bestAt + resumeLookahead))
-                break;
-            const int64_t low = std::max<int64_t>(0, expected + offset - spread);
-            const int64_t high = std::min<int64_t>(original_.size - 1, expected + offset + spread);
-            auto consider = [&](int64_t source) {
-                Candidate c = tryAt(target, source);
-                if (better(c, best)) {
-                    best = c;
-                    bestAt = offset;
-                }
-            };
-            if (target <= changed_.size - keyLength) {
-                // Most places differ in the first four bytes.
-                const uint32_t key = load32(changed_.data + target);
-                const int64_t keyed = std::min<int64_t>(high, original_.size - keyLength);
-                for (int64_t source = low; source <= keyed; ++source) {
-                    source += skipToKey(original_.data + source, keyed + 1 - source, key);
-                    if (source <= keyed)
-                        consider(source);
-                }
-            } else {
-                for (int64_t source = low; source <= high; ++source)
-                    consider(source);
-            }
-            if (best.length >= measured)
-                break;
-        }
-        return best;
-    }
-
-    // The best match anywhere in the original at `target`, from the
-    // positions that the index samples.
-    Candidate anywhere(int64_t target) {
-        if (changed_.size - target < OriginalIndex::gramLength || original_.size < OriginalIndex::gramLength)
-            return Candidate();
-        OriginalMatch match = index_.find(changed_.data + target, changed_.size - target, position_);
-        if (match.length == 0)
-            return Candidate();
-        return candidate(target, match.source, match.length);
-    }
-
-    // The same at `target` or a few bytes after, so that a match from any
-    // position of the original is seen; `take` grows it back to `target`.
-    Candidate anywhereFrom(int64_t target) {
-        Candidate best;
-        for (int64_t at = target; at < target + OriginalIndex::stride; ++at)
-            consider(best, anywhere(at));
-        return best;
-    }
-
-    // New bytes with no copy near: every byte is a possible start of a
-    // match anywhere, of the original going on after replaced bytes, or of
-    // the original going on after inserted bytes.
-    Candidate scan(int64_t from) {
-        for (int64_t target = from; target < end_; ++target) {
-            if (target + prefetchAhead + OriginalIndex::gramLength <= changed_.size)
-                index_.prefetch(changed_.data + target + prefetchAhead);
-            Candidate best = candidatesAt(target);
-            if (best.found()) {
-                // A better match may begin a byte or two later.
-                for (int64_t later = target + 1; later <= target + scanLookahead && later < end_; ++later)
-                    consider(best, candidatesAt(later));
-                return best;
-            }
-            if ((target & 0xFFFF) == 0)
-                report(target);
-        }
-        return Candidate();
-    }
-
-    Candidate candidatesAt(int64_t target) {
-        Candidate best = tryAt(target, target + diagonal_);
-        consider(best, tryAt(target, breakSource_));
-        consider(best, anywhere(target));
-        return best;
-    }
-
-    // Records the copy, grown backwards over the data before it and forwards
-    // as far as it goes; returns where it ends.
-    int64_t take(Candidate c) {
-        int64_t back = commonSuffix(changed_.data + c.target, original_.data + c.source,
-                                    std::min(c.target - literalStart_, c.source));
-        c.target -= back;
-        c.source -= back;
-        c.length = matchLength(c.target, c.source, end_ + segmentSpill - c.target);
-        copies_.push_back(
-            Copy{static_cast<int32_t>(c.target), static_cast<int32_t>(c.source), static_cast<int32_t>(c.length)});
-        literalStart_ = c.target + c.length;
-        position_ = c.source + c.length;
-        breakSource_ = position_;
-        diagonal_ = c.source - c.target;
-        return literalStart_;
-    }
-
-    void report(int64_t at) {
-        if (progress_ == nullptr)
-            return;
-        at = std::min(at, end_);
-        if (at > reported_) {
-            progress_->searched += at - reported_;
-            reported_ = at;
-        }
-    }
-
-    Bytes original_;
-    Bytes changed_;
-    OriginalIndex& index_;
-    const int64_t start_;
-    const int64_t end_;
-    std::vector<Copy>& copies_;
-    SearchProgress* progress_;
-    int64_t position_;      // the original position after the last copy
-    int64_t literalStart_;  // where the new bytes after the last copy begin
-    int64_t diagonal_;      // source minus target of the last copy
-    int64_t breakSource_;   // where the last copy would have gone on
-    int64_t reported_;
-};
 
 // Joins the segments' copies: a copy that runs into the next segment wins
 // over what that segment found there, and copies that go on from one another
 // become one. Each segment's memory goes as soon as it is joined.
 std::vector<Copy> joined(std::vector<std::vector<Copy>>& segments) {
     size_t total = 0;
-    for (const std::vector<Copy>& segment : segments) total += segment.size();
+    for (const std::vector<Copy>& segment : segments)
+        total += segment.size();
     std::vector<Copy> copies;
     copies.reserve(total);
     int64_t covered = 0;
@@ -293,7 +33,7 @@ std::vector<Copy> joined(std::vector<std::vector<Copy>>& segments) {
                 copy.target += cut;
                 copy.source += cut;
                 copy.length -= cut;
-                if (copy.length < keyLength)
+                if (copy.length < SegmentSearch::keyLength)
                     continue;
             }
             if (!copies.empty()) {
@@ -317,24 +57,28 @@ std::vector<Copy> joined(std::vector<std::vector<Copy>>& segments) {
 
 std::vector<Copy> findCopies(Bytes original, Bytes changed, unsigned threads, int64_t memoryLimit,
                              SearchProgress* progress) {
-    OriginalIndex index(original, threads, memoryLimit, progress != nullptr ? &progress->indexing : nullptr);
     const int64_t length = segmentLength(changed.size);
     const size_t count = static_cast<size_t>((changed.size + length - 1) / length);
     std::vector<std::vector<Copy>> segments(count);
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-        for (size_t i = next++; i < count; i = next++) {
-            const int64_t start = static_cast<int64_t>(i) * length;
-            const int64_t end = std::min<int64_t>(start + length, changed.size);
-            SegmentSearch(original, changed, index, start, end, segments[i], progress).run();
-            segments[i].shrink_to_fit();
-        }
-    };
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < std::min<size_t>(std::max(1u, threads), count); ++i)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+    {
+        // The index goes before the copies are joined: the two would
+        // otherwise be the peak of the memory.
+        OriginalIndex index(original, threads, memoryLimit, progress != nullptr ? &progress->indexing : nullptr);
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (size_t i = next++; i < count; i = next++) {
+                const int64_t start = static_cast<int64_t>(i) * length;
+                const int64_t end = std::min<int64_t>(start + length, changed.size);
+                SegmentSearch(original, changed, index, start, end, segments[i], progress).run();
+                segments[i].shrink_to_fit();
+            }
+        };
+        std::vector<std::thread> workers;
+        for (unsigned i = 1; i < std::min<size_t>(std::max(1u, threads), count); ++i)
+            workers.emplace_back(work);
+        work();
+        for (std::thread& worker : workers)
+            worker.join();
+    }
     return joined(segments);
 }

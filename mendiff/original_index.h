@@ -28,6 +28,10 @@ public:
     static constexpr int stride = 4;
     // Matches are measured up to this many bytes; the caller extends them.
     static constexpr int64_t measuredLength = 4096;
+    // How far on the runs that a further search looks up begin, at most.
+    static constexpr int64_t furthestSkip = 2048;
+    static constexpr int furthestSkips = 10;  // 4, 8, ... furthestSkip
+    static_assert(stride << (furthestSkips - 1) == furthestSkip, "one skip a power of two");
 
     // The table's size for `original`: one byte per byte of the original,
     // or `memoryLimit` bytes if that is less (a smaller table forgets more
@@ -45,13 +49,17 @@ public:
     // The best match of `text` (`available` bytes, at least gramLength) that
     // begins at a sampled position of the original the table holds for it,
     // measured up to measuredLength: the longest, less what the way to its
-    // source from `near` costs.
-    OriginalMatch find(const uint8_t* text, int64_t available, int64_t near);
+    // source from `near` costs. `further`: where the original holds the run
+    // at `text`, also the matches that the runs further on lead to.
+    OriginalMatch find(const uint8_t* text, int64_t available, int64_t near, bool further = false);
 
 private:
     void build();
     void insert(int64_t first, int64_t end);
     const uint32_t* bucket(uint64_t hash) const;
+    int candidates(const uint8_t* text, int64_t skip, int64_t* sources) const;
+    int verify(const uint8_t* text, int64_t skip, const int64_t* sources, int count, int64_t available, int64_t near,
+               OriginalMatch& best) const;
 
     Bytes original_;
     unsigned threads_;
@@ -62,5 +70,6 @@ private:
     LargeMemory tableMemory_;
     uint32_t* table_ = nullptr;
     uint64_t buckets_ = 0;
+    int64_t sampled_ = 0;
     int tagBits_ = 0;
 };

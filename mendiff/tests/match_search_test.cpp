@@ -127,3 +127,27 @@ INSTANTIATE_TEST_SUITE_P(Changes, SmallestPatch, testing::ValuesIn(smallestCases
                          [](const testing::TestParamInfo<SmallestCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A run of bytes that the original holds in many places, after an edit, and
+// the one place where the original goes on as the new file does: the index
+// keeps a few places of a run, so the search must find that place through
+// the runs further on, and copy from it at once rather than the run from
+// where the last copy would have gone on.
+TEST(SearchAnywhere, FindsTheLongMatchBehindARunThatOccursOften) {
+    std::string original = file_pairs::randomBytes(51, 1 << 20);
+    const std::string run = file_pairs::randomBytes(52, 20);
+    const size_t place = 300000;
+    original.replace(100001, run.size(), run);
+    original.replace(place, run.size(), run);
+    for (size_t at = 500000; at < 560000; at += 1001) original.replace(at, run.size(), run);
+    std::string changed = original.substr(0, 100000) + '\x5A' + original.substr(place, 3000);
+    const std::string patch = patchFor(original, changed);
+    // EQL 100000 (7 bytes), MOD and the byte (3), the hop to the place (7),
+    // EQL 3000 (5).
+    EXPECT_LE(patch.size(), 22u);
+    EXPECT_TRUE(applyPatchTo(original, patch).output == changed);
+}
+
+}  // namespace
