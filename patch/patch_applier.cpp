@@ -15,13 +15,16 @@ namespace {
 
 const int32_t lastPosition = INT32_MAX;
 
-// The build chooses the sizes (MENDER_WINDOW_SIZE for the original,
-// MENDER_OUTPUT_SIZE for the output, MENDER_PATCH_BUFFER_SIZE for the
-// patch): a DOS program shares one 64 KiB segment among code, data and
-// stack; a host program spends memory on fewer calls.
+// The build chooses the sizes (MENDER_WINDOW_COUNT windows of
+// MENDER_WINDOW_SIZE bytes for the original, and the least that a read
+// after a hop asks for, MENDER_HOP_READ; MENDER_OUTPUT_SIZE for the output,
+// MENDER_PATCH_BUFFER_SIZE for the patch): a DOS program shares one 64 KiB
+// segment among code, data and stack, and pays for every call; a host
+// program spends memory on fewer calls and pays for every byte read.
 uint8_t patchBuffer[MENDER_PATCH_BUFFER_SIZE];
 uint8_t outputBuffer[MENDER_OUTPUT_SIZE];
-uint8_t originalWindow[MENDER_WINDOW_SIZE];
+uint8_t originalMemory[MENDER_WINDOW_COUNT * MENDER_WINDOW_SIZE];
+OriginalWindow originalWindows[MENDER_WINDOW_COUNT];
 
 struct ApplyState {
     PatchReader patch;
@@ -46,7 +49,8 @@ void settleOutputOfRun() {
 
 void startRun(ApplyState& state, FILE* original, FILE* patch, FILE* output) {
     startPatchReader(state.patch, patch, patchBuffer, sizeof patchBuffer);
-    startOriginalReader(state.original, original, originalWindow, sizeof originalWindow);
+    startOriginalReader(state.original, original, originalMemory, MENDER_WINDOW_SIZE, originalWindows,
+                        MENDER_WINDOW_COUNT, MENDER_HOP_READ);
     // Standard output may share a file or a terminal with the messages, whose
     // place among the bytes written is kept.
     startOutputWriter(state.output, output, outputBuffer, sizeof outputBuffer,
