@@ -30,6 +30,10 @@ void startOriginalReader(OriginalReader& reader, FILE* stream, uint8_t* memory, 
 
 namespace {
 
+// A read after a hop starts this much before the position: real patches
+// often hop back a little after a copy from far away.
+const int32_t hopBackRoom = 256;
+
 int32_t windowEnd(const OriginalWindow& window) {
     return window.start + window.length;
 }
@@ -93,7 +97,8 @@ OriginalWindow* windowAtPosition(OriginalReader& reader, int32_t need) {
         return held;
     OriginalWindow& window = windowToFill(reader);
     const bool goesOn = readGoesOn(window, reader.position);
-    const int32_t from = goesOn ? windowEnd(window) : reader.position;
+    const int32_t before = reader.position < hopBackRoom ? reader.position : hopBackRoom;
+    const int32_t from = goesOn ? windowEnd(window) : reader.position - before;
     int32_t ask = goesOn ? 2 * window.length : reader.hopRead;
     const int32_t wanted = (need < reader.capacity ? need : reader.capacity) + (reader.position - from);
     if (ask < wanted)

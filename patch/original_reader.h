@@ -2,10 +2,11 @@
 // file's bytes: hops that land in one of them cost no call, and neither does
 // the way back from a copy somewhere else in the file, whose window the read
 // there left alone. A read after a far hop asks for what the copy needs, and
-// at least `hopRead` bytes; a read that goes on where a window ends (or a
-// little before the position: the bytes between are read over) asks for
-// twice what that window got, up to its capacity: copies scattered over the
-// file cost a short read each, copies that follow one another few reads.
+// at least `hopRead` bytes, from a little before the position on; a read
+// that goes on where a window ends (or a little before the position: the
+// bytes between are read over) asks for twice what that window got, up to
+// its capacity: copies scattered over the file cost a short read each,
+// copies that follow one another few reads.
 // Long copies read past the windows, straight into their target.
 #pragma once
 
