@@ -263,10 +263,15 @@ protected:
         if (file_ != nullptr)
             fclose(file_);
     }
-    // Applies to a new stream of the same file, from its start.
-    Applied apply(const std::string& patch, int16_t traceLevel) {
+    // Applies in pieces and block by block, each from a new stream of the
+    // same file.
+    void expectEachWay(const std::string& patch, int exitCode, const std::string& expected) {
         const std::string name = "/proc/self/fd/" + std::to_string(fileno(file_));
-        return applyFrom(fopen(name.c_str(), "rb"), patch, traceLevel);
+        for (int16_t level : {0, 3}) {
+            const Applied applied = applyFrom(fopen(name.c_str(), "rb"), patch, level);
+            EXPECT_EQ(applied.exitCode, exitCode) << "trace level " << level;
+            EXPECT_TRUE(applied.output == expected) << "trace level " << level;
+        }
     }
 
     FILE* file_ = nullptr;
@@ -278,32 +283,17 @@ TEST_F(LargestOriginalTest, HopsBetweenTheEnds) {
     // EQL 100, DEL 2147483547 - 150 (100 before the last position), EQL 99.
     const std::string patch = hexBytes("A7 A4 FE 7F FF 00 00 A7 A3 63 A7 A2 FE 7F FF 00 32 A7 A3 63"
                                        " A7 A4 FE 7F FF FF 05 A7 A3 62");
-    const std::string expected = tail_.substr(0, 100) + head_.substr(50, 100) + tail_.substr(part - 101, 99);
-    for (int16_t level : {0, 3}) {
-        const Applied applied = apply(patch, level);
-        EXPECT_EQ(applied.exitCode, 0) << "trace level " << level;
-        EXPECT_TRUE(applied.output == expected) << "trace level " << level;
-    }
+    expectEachWay(patch, 0, tail_.substr(0, 100) + head_.substr(50, 100) + tail_.substr(part - 101, 99));
 }
 
 TEST_F(LargestOriginalTest, CopyThroughTheLastPositionWritesItsWholeBlocks) {
     // DEL 2147483647 - 3000, EQL 3001: two whole blocks, then code 8.
-    const std::string patch = hexBytes("A7 A4 FE 7F FF F4 47 A7 A3 FD 0B B9");
-    for (int16_t level : {0, 3}) {
-        const Applied applied = apply(patch, level);
-        EXPECT_EQ(applied.exitCode, 8) << "trace level " << level;
-        EXPECT_TRUE(applied.output == tail_.substr(part - 3001, 2048)) << "trace level " << level;
-    }
+    expectEachWay(hexBytes("A7 A4 FE 7F FF F4 47 A7 A3 FD 0B B9"), 8, tail_.substr(part - 3001, 2048));
 }
 
 TEST_F(LargestOriginalTest, HopPastTheLastPositionRefused) {
     // DEL 2147483647 - 10, EQL 5, DEL 6: code 6 after the five bytes.
-    const std::string patch = hexBytes("A7 A4 FE 7F FF FF F5 A7 A3 04 A7 A4 05");
-    for (int16_t level : {0, 3}) {
-        const Applied applied = apply(patch, level);
-        EXPECT_EQ(applied.exitCode, 6) << "trace level " << level;
-        EXPECT_TRUE(applied.output == tail_.substr(part - 11, 5)) << "trace level " << level;
-    }
+    expectEachWay(hexBytes("A7 A4 FE 7F FF FF F5 A7 A3 04 A7 A4 05"), 6, tail_.substr(part - 11, 5));
 }
 
 }  // namespace
