@@ -97,7 +97,10 @@ OriginalWindow* windowAtPosition(OriginalReader& reader, int32_t need) {
         return held;
     OriginalWindow& window = windowToFill(reader);
     const bool goesOn = readGoesOn(window, reader.position);
-    const int32_t before = reader.position < hopBackRoom ? reader.position : hopBackRoom;
+    // A pipe reads on from where it stands, which is the position here.
+    int32_t before = reader.position < hopBackRoom ? reader.position : hopBackRoom;
+    if (!reader.repositionable)
+        before = 0;
     const int32_t from = goesOn ? windowEnd(window) : reader.position - before;
     int32_t ask = goesOn ? 2 * window.length : reader.hopRead;
     const int32_t wanted = (need < reader.capacity ? need : reader.capacity) + (reader.position - from);
