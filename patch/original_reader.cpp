@@ -5,22 +5,23 @@
 #include "file_size.h"
 #include "positioned_read.h"
 
-void startOriginalReader(OriginalReader& reader, FILE* stream, uint8_t* memory, int32_t capacity,
-                         OriginalWindow* windows, int16_t windowCount, int32_t hopRead) {
+void startOriginalReader(OriginalReader& reader, FILE* stream, uint8_t* memory, OriginalWindow* windows,
+                         const OriginalWindowSizes& sizes) {
     reader.stream = stream;
     // Asking for no move at all shows whether the stream can move.
     reader.repositionable = fseek(stream, 0, SEEK_CUR) == 0;
     reader.positioned = reader.repositionable && startPositionedReads(stream);
     reader.windows = windows;
-    reader.windowCount = windowCount;
-    for (int16_t index = 0; index < windowCount; ++index) {
-        windows[index].bytes = memory + index * capacity;
+    reader.windowCount = static_cast<int16_t>(1 + sizes.sideCount);
+    for (int16_t index = 0; index < reader.windowCount; ++index) {
+        windows[index].bytes = index == 0 ? memory : memory + sizes.stream + (index - 1) * sizes.side;
+        windows[index].capacity = index == 0 ? sizes.stream : sizes.side;
         windows[index].start = 0;
         windows[index].length = 0;
         windows[index].lastUse = 0;
     }
-    reader.capacity = capacity;
-    reader.hopRead = hopRead;
+    reader.capacity = sizes.stream;
+    reader.hopRead = sizes.hopRead;
     reader.clock = 0;
     reader.position = 0;
     reader.streamAt = 0;
@@ -47,25 +48,29 @@ OriginalWindow* windowHolding(OriginalReader& reader) {
     return nullptr;
 }
 
-// Whether a read into `window` goes on where it ends: the position lies
-// there or at most readOverLimit bytes on.
-bool readGoesOn(const OriginalWindow& window, int32_t position) {
-    return window.length > 0 && windowEnd(window) <= position && position - windowEnd(window) <= readOverLimit;
-}
-
-// The window where reading goes on (the one that ends nearest the position),
-// else the one used longest ago.
-OriginalWindow& windowToFill(OriginalReader& reader) {
+// The window where reading goes on: the one that ends nearest before the
+// position, at most readOverLimit bytes before it; null where none does.
+OriginalWindow* windowGoingOn(OriginalReader& reader) {
     OriginalWindow* goingOn = nullptr;
-    OriginalWindow* oldest = &reader.windows[0];
     for (int16_t index = 0; index < reader.windowCount; ++index) {
         OriginalWindow& window = reader.windows[index];
-        if (readGoesOn(window, reader.position) && (goingOn == nullptr || windowEnd(window) > windowEnd(*goingOn)))
+        const int32_t end = windowEnd(window);
+        if (window.length > 0 && end <= reader.position && reader.position - end <= readOverLimit &&
+            (goingOn == nullptr || end > windowEnd(*goingOn)))
             goingOn = &window;
+    }
+    return goingOn;
+}
+
+// The side window used longest ago; the stream window where there is none.
+OriginalWindow& oldestSideWindow(OriginalReader& reader) {
+    OriginalWindow* oldest = &reader.windows[reader.windowCount - 1];
+    for (int16_t index = 1; index < reader.windowCount; ++index) {
+        OriginalWindow& window = reader.windows[index];
         if (reader.clock - window.lastUse > reader.clock - oldest->lastUse)
             oldest = &window;
     }
-    return goingOn != nullptr ? *goingOn : *oldest;
+    return *oldest;
 }
 
 // Reads up to `count` bytes from `readFrom` on into `target`, moving the
@@ -95,19 +100,19 @@ OriginalWindow* windowAtPosition(OriginalReader& reader, int32_t need) {
     OriginalWindow* held = windowHolding(reader);
     if (held != nullptr)
         return held;
-    OriginalWindow& window = windowToFill(reader);
-    const bool goesOn = readGoesOn(window, reader.position);
+    const OriginalWindow* goingOn = windowGoingOn(reader);
+    OriginalWindow& window = goingOn != nullptr ? reader.windows[0] : oldestSideWindow(reader);
     // A pipe reads on from where it stands, which is the position here.
     int32_t before = reader.position < hopBackRoom ? reader.position : hopBackRoom;
     if (!reader.repositionable)
         before = 0;
-    const int32_t from = goesOn ? windowEnd(window) : reader.position - before;
-    int32_t ask = goesOn ? 2 * window.length : reader.hopRead;
-    const int32_t wanted = (need < reader.capacity ? need : reader.capacity) + (reader.position - from);
+    const int32_t from = goingOn != nullptr ? windowEnd(*goingOn) : reader.position - before;
+    int32_t ask = goingOn != nullptr ? 2 * goingOn->length : reader.hopRead;
+    const int32_t wanted = (need < window.capacity ? need : window.capacity) + (reader.position - from);
     if (ask < wanted)
         ask = wanted;
-    if (ask > reader.capacity)
-        ask = reader.capacity;
+    if (ask > window.capacity)
+        ask = window.capacity;
     window.start = from;
     window.length = readAt(reader, from, window.bytes, ask);
     return reader.position - from < window.length ? &window : nullptr;

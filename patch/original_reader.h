@@ -1,20 +1,22 @@
-// The original file, read through a few windows of its own, each a run of the
-// file's bytes: hops that land in one of them cost no call, and neither does
-// the way back from a copy somewhere else in the file, whose window the read
-// there left alone. A read after a far hop asks for what the copy needs, and
-// at least `hopRead` bytes, from a little before the position on; a read
-// that goes on where a window ends (or a little before the position: the
-// bytes between are read over) asks for twice what that window got, up to
-// its capacity: copies scattered over the file cost a short read each,
-// copies that follow one another few reads.
-// Long copies read past the windows, straight into their target.
+// The original file, read through windows of its own, each a run of the
+// file's bytes: hops that land in one of them cost no call. Copies that
+// follow one another read through the stream window, each read that goes on
+// where a window ends (or a little before the position: the bytes between
+// are read over) asking for twice what that window got, up to the stream
+// window's capacity. A copy from far away reads into the side window used
+// longest ago, asking for what the copy needs and at least `hopRead` bytes,
+// from a little before the position on: it costs one short read, and the way
+// back costs none, the stream window being left alone; a place that copies
+// come back to stays in a side window. Long copies read past the windows,
+// straight into their target.
 #pragma once
 
 #include <stdint.h>
 #include <stdio.h>
 
 struct OriginalWindow {
-    uint8_t* bytes;    // room for the reader's `capacity` bytes
+    uint8_t* bytes;    // room for `capacity` bytes
+    int32_t capacity;
     int32_t start;     // position of bytes[0]
     int32_t length;    // bytes it holds
     uint32_t lastUse;  // the reader's clock when a copy last took bytes from it
@@ -29,9 +31,9 @@ struct OriginalReader {
     // as the stream itself refuses it.
     bool repositionable;
     bool positioned;  // read at positions in one call (positioned_read.h)
-    OriginalWindow* windows;
+    OriginalWindow* windows;  // the stream window, then the side windows
     int16_t windowCount;
-    int32_t capacity;  // bytes of each window
+    int32_t capacity;  // of the stream window; a copy this long reads past the windows
     int32_t hopRead;
     uint32_t clock;
     int32_t position;  // where the next byte is taken
@@ -41,10 +43,20 @@ struct OriginalReader {
 
 const int32_t readOverLimit = 1024;
 
-// Reads `stream` through `windowCount` windows that share `memory`, each of
-// `capacity` bytes, more than readOverLimit.
-void startOriginalReader(OriginalReader& reader, FILE* stream, uint8_t* memory, int32_t capacity,
-                         OriginalWindow* windows, int16_t windowCount, int32_t hopRead);
+// How the build lays out the windows: the stream window, more than
+// readOverLimit bytes, and `sideCount` side windows (none: the stream window
+// serves every copy), more than hopRead bytes.
+struct OriginalWindowSizes {
+    int32_t stream;
+    int16_t sideCount;
+    int32_t side;
+    int32_t hopRead;
+};
+
+// Reads `stream` through the windows, which share `memory`; `windows` has
+// room for 1 + sideCount of them.
+void startOriginalReader(OriginalReader& reader, FILE* stream, uint8_t* memory, OriginalWindow* windows,
+                         const OriginalWindowSizes& sizes);
 
 // Reads over the bytes up to `target`, for a stream that cannot be
 // repositioned; false when that is more than readOverLimit bytes, backwards,

@@ -15,16 +15,19 @@ namespace {
 
 const int32_t lastPosition = INT32_MAX;
 
-// The build chooses the sizes (MENDER_WINDOW_COUNT windows of
-// MENDER_WINDOW_SIZE bytes for the original, and the least that a read
-// after a hop asks for, MENDER_HOP_READ; MENDER_OUTPUT_SIZE for the output,
-// MENDER_PATCH_BUFFER_SIZE for the patch): a DOS program shares one 64 KiB
-// segment among code, data and stack, and pays for every call; a host
-// program spends memory on fewer calls and pays for every byte read.
+// The build chooses the sizes (MENDER_WINDOW_SIZE for the original's
+// stream window, MENDER_SIDE_WINDOWS side windows of MENDER_SIDE_WINDOW_SIZE
+// bytes, and the least that a read after a hop asks for, MENDER_HOP_READ;
+// MENDER_OUTPUT_SIZE for the output, MENDER_PATCH_BUFFER_SIZE for the
+// patch): a DOS program shares one 64 KiB segment among code, data and
+// stack, and pays for every call; a host program spends memory on fewer
+// calls and pays for every byte read.
 uint8_t patchBuffer[MENDER_PATCH_BUFFER_SIZE];
 uint8_t outputBuffer[MENDER_OUTPUT_SIZE];
-uint8_t originalMemory[MENDER_WINDOW_COUNT * MENDER_WINDOW_SIZE];
-OriginalWindow originalWindows[MENDER_WINDOW_COUNT];
+uint8_t originalMemory[MENDER_WINDOW_SIZE + MENDER_SIDE_WINDOWS * MENDER_SIDE_WINDOW_SIZE];
+OriginalWindow originalWindows[1 + MENDER_SIDE_WINDOWS];
+const OriginalWindowSizes originalWindowSizes = {MENDER_WINDOW_SIZE, MENDER_SIDE_WINDOWS, MENDER_SIDE_WINDOW_SIZE,
+                                                 MENDER_HOP_READ};
 
 struct ApplyState {
     PatchReader patch;
@@ -49,8 +52,7 @@ void settleOutputOfRun() {
 
 void startRun(ApplyState& state, FILE* original, FILE* patch, FILE* output) {
     startPatchReader(state.patch, patch, patchBuffer, sizeof patchBuffer);
-    startOriginalReader(state.original, original, originalMemory, MENDER_WINDOW_SIZE, originalWindows,
-                        MENDER_WINDOW_COUNT, MENDER_HOP_READ);
+    startOriginalReader(state.original, original, originalMemory, originalWindows, originalWindowSizes);
     // Standard output may share a file or a terminal with the messages, whose
     // place among the bytes written is kept.
     startOutputWriter(state.output, output, outputBuffer, sizeof outputBuffer,

@@ -1,11 +1,13 @@
-// Hops in the original through the applier's windows (on the host a few of
-// HOST_WINDOW_SIZE bytes; a read after a hop asks for little more than the
-// copy needs, a read that goes on for more and more): inside what a window
-// holds, just past its end and further, back into a window that a copy from
-// far away left alone, through more places than there are windows, and at
-// the ends of the 32-bit positions; through regular files and a pipe. Every
-// run must give what the patch describes, and the copy block by block (the
-// way of the full trace) the same bytes and exit code.
+// Hops in the original through the applier's windows (on the host a stream
+// window of HOST_WINDOW_SIZE bytes for copies in a row, side windows of
+// HOST_SIDE_WINDOW_SIZE for copies from far away; a read after a hop asks
+// for little more than the copy needs, a read that goes on for more and
+// more): inside what a window holds, just past its end and further, back
+// into the stream window that a copy from far away left alone, through more
+// places than there are windows, and at the ends of the 32-bit positions;
+// through regular files and a pipe. Every run must give what the patch
+// describes, and the copy block by block (the way of the full trace) the
+// same bytes and exit code.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -24,6 +26,7 @@
 namespace {
 
 const int32_t window = HOST_WINDOW_SIZE;
+const int32_t sideWindow = HOST_SIDE_WINDOW_SIZE;
 const int32_t readOverLimit = 1024;  // what a hop in a pipe may pass
 
 struct Applied {
@@ -145,7 +148,7 @@ const HopCase hopCases[] = {
          for (int round = 0; round < 3; ++round) {
              for (int place = 0; place < 6; ++place) {
                  w.skip(40000);
-                 w.copy(300);
+                 w.copy(sideWindow - 100);
              }
              w.back(static_cast<int32_t>(w.position()) - round * 7);
          }
@@ -202,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Hops, OriginalHopsTest, testing::ValuesIn(hopCases),
 // Random hops of distances around a window's size and the bytes a read
 // over may pass: the same file from a regular file and block by block.
 TEST(OriginalHopsTest, RandomHopsAroundTheWindows) {
-    const RoundTripShape shape = {400000, 600, {30, readOverLimit + 2, window + 100, 200000}};
+    const RoundTripShape shape = {400000, 600, {readOverLimit + 2, sideWindow + 100, window + 100, 200000}};
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         const RoundTrip trip = randomRoundTrip(seed, true, shape);
         const Applied fast = applyFrom(regularFileHolding(trip.original), trip.patch, 0);
