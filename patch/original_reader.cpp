@@ -14,11 +14,13 @@ void startOriginalReader(OriginalReader& reader, FILE* stream, uint8_t* memory, 
     reader.windows = windows;
     reader.windowCount = static_cast<int16_t>(1 + sizes.sideCount);
     for (int16_t index = 0; index < reader.windowCount; ++index) {
-        windows[index].bytes = index == 0 ? memory : memory + sizes.stream + (index - 1) * sizes.side;
-        windows[index].capacity = index == 0 ? sizes.stream : sizes.side;
-        windows[index].start = 0;
-        windows[index].length = 0;
-        windows[index].lastUse = 0;
+        OriginalWindow& window = windows[index];
+        window.bytes = memory;
+        window.capacity = index == 0 ? sizes.stream : sizes.side;
+        window.start = 0;
+        window.length = 0;
+        window.lastUse = 0;
+        memory += window.capacity;
     }
     reader.capacity = sizes.stream;
     reader.hopRead = sizes.hopRead;
