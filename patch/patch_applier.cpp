@@ -16,13 +16,19 @@ namespace {
 
 const int32_t lastPosition = INT32_MAX;
 
-// The build chooses the sizes (MENDER_WINDOW_SIZE for the original,
+// The build chooses the sizes (MENDER_WINDOW_SIZE for the original's
+// stream window, MENDER_SIDE_WINDOWS side windows of MENDER_SIDE_WINDOW_SIZE
+// bytes, and the least that a read after a hop asks for, MENDER_HOP_READ;
 // MENDER_OUTPUT_SIZE for the output, MENDER_PATCH_BUFFER_SIZE for the
 // patch): a DOS program shares one 64 KiB segment among code, data and
-// stack; a host program spends memory on fewer calls.
+// stack, and pays for every call; a host program spends memory on fewer
+// calls and pays for every byte read.
 uint8_t patchBuffer[MENDER_PATCH_BUFFER_SIZE];
 uint8_t outputBuffer[MENDER_OUTPUT_SIZE];
-uint8_t originalWindow[MENDER_WINDOW_SIZE];
+uint8_t originalMemory[MENDER_WINDOW_SIZE + MENDER_SIDE_WINDOWS * MENDER_SIDE_WINDOW_SIZE];
+OriginalWindow originalWindows[1 + MENDER_SIDE_WINDOWS];
+const OriginalWindowSizes originalWindowSizes = {MENDER_WINDOW_SIZE, MENDER_SIDE_WINDOWS, MENDER_SIDE_WINDOW_SIZE,
+                                                 MENDER_HOP_READ};
 
 struct ApplyState {
     PatchReader patch;
@@ -228,7 +234,7 @@ void startPatch(FILE* original, FILE* patch, const char* patchName, bool checksW
     // The output's buffer is not in use before the output is opened.
     if (state.checks.held)
         checkOriginal(state.checks, original, outputBuffer, sizeof outputBuffer);
-    startOriginalReader(state.original, original, originalWindow, sizeof originalWindow);
+    startOriginalReader(state.original, original, originalMemory, originalWindows, originalWindowSizes);
     state.mode = ESC;
     state.pendingSkip = 0;
 }

@@ -28,7 +28,10 @@ struct RuntimeStream {
 };
 
 // Each stream starts with a buffer of its own; setvbuf() may lend it a larger one.
-enum : uint16_t { streamCount = 8, streamBufferSize = 512 };
+// Three files at once are the most any of the programs opens (MENDER's
+// original, patch and output); every further slot would cost each program's
+// one segment a buffer it never uses.
+enum : uint16_t { streamCount = 6, streamBufferSize = 512 };
 
 // The standard streams first, then the slots fopen() uses.
 extern FILE* const allStreams[streamCount];

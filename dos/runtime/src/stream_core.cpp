@@ -15,7 +15,7 @@ uint8_t streamBuffers[streamCount][streamBufferSize];
 }  // namespace
 
 FILE* const allStreams[streamCount] = {
-    stdin, stdout, stderr, &fileStreams[0], &fileStreams[1], &fileStreams[2], &fileStreams[3], &fileStreams[4],
+    stdin, stdout, stderr, &fileStreams[0], &fileStreams[1], &fileStreams[2],
 };
 
 namespace {
