@@ -35,7 +35,10 @@ void copyInBlocks(OriginalReader& original, OutputWriter& output, int32_t length
         if (verbosity == 3)
             traceOperation(output, original.position, "~~~", length);
         if (readOriginal(original, copyBuffer, block) != block) {
-            if (original.position == INT32_MAX)
+            // Where the end is known, it must lie at the last position (a
+            // file may be positioned past its end without reading); a stream
+            // of unknown end (a pipe) got there by reading every byte.
+            if (original.position == INT32_MAX && (original.end < 0 || original.end == INT32_MAX))
                 failCopyPastLastPosition(length);
             failOriginalRead();
         }

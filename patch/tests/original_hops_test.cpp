@@ -246,6 +246,20 @@ TEST(OriginalHopsTest, HopPastTheEndJustAfterAWindow) {
     EXPECT_TRUE(piped.output == original.substr(0, 1024));
 }
 
+// A file may be positioned past its end without a read: at the last 32-bit
+// position of a short file, a copy finds no byte there, as anywhere past the
+// end (code 8), whichever way it goes.
+TEST(OriginalHopsTest, CopyAtTheLastPositionOfAShortFile) {
+    const std::string original = originalOfSize(8);
+    // BKT -2147483647 (to position 2147483647), EQL 2.
+    const std::string patch = hexBytes("A7 A2 FE 80 00 00 01 A7 A3 01");
+    for (int16_t level : {0, 1, 3}) {
+        const Applied applied = applyFrom(regularFileHolding(original), patch, level);
+        EXPECT_EQ(applied.exitCode, 8) << "trace level " << level;
+        EXPECT_TRUE(applied.output.empty()) << "trace level " << level;
+    }
+}
+
 // An original of 2 GiB, a file with holes: its first and last 64 KiB hold
 // bytes of their own, the rest reads as zeros. Positions stop at
 // 2147483647, so its last byte cannot be copied.
