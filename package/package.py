@@ -105,7 +105,9 @@ def write_texts(manifest):
 
 def source_files(source_dir):
     """The files of the source tree: what git knows of (tracked, or new and
-    not ignored) in a checkout, otherwise every file outside build trees."""
+    not ignored) in a checkout, otherwise every file outside build trees:
+    CMake's, and the top's build* folders, which .gitignore leaves out too
+    (the fuzz scripts keep their corpus there)."""
     def git(*arguments):
         return subprocess.run(["git", "-C", source_dir, *arguments], capture_output=True, check=True).stdout
 
@@ -121,6 +123,7 @@ def source_files(source_dir):
     names = []
     for folder, subfolders, files in os.walk(source_dir):
         subfolders[:] = [d for d in subfolders if d != ".git"
+                         and not (folder == source_dir and d.startswith("build"))
                          and not os.path.exists(os.path.join(folder, d, "CMakeCache.txt"))]
         names += [os.path.relpath(os.path.join(folder, f), source_dir) for f in files]
     return sorted(names)

@@ -259,6 +259,18 @@ class Contents(unittest.TestCase):
         self.assertTrue((script.external_attr >> 16) & 0o100, "a script lost its execute bit")
 
 
+class SourceFiles(unittest.TestCase):
+    def test_a_tree_without_git_leaves_out_build_trees(self):
+        # An unpacked SOURCES.ZIP, or a clone on a machine without git: the
+        # files are walked, and what builds and fuzz runs left stays out.
+        with tempfile.TemporaryDirectory() as tree:
+            for name in ["README.md", "patch/build_notes.txt", "build/CMakeCache.txt", "build/x.o",
+                         "build-fuzz/corpus/0a1b", "out/CMakeCache.txt", "out/y.o"]:
+                os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+                open(os.path.join(tree, name), "w").close()
+            self.assertEqual(package.source_files(tree), ["README.md", "patch/build_notes.txt"])
+
+
 class Reproducible(unittest.TestCase):
     def test_same_bytes_twice(self):
         with tempfile.TemporaryDirectory() as folder:
