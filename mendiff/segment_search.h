@@ -152,8 +152,21 @@ private:
         int64_t end;
         int64_t cost;
     };
-    Path ahead(const Candidate& first);
+    // A copy found near the last one from `at`, with the search standing at
+    // `position` and `diagonal`.
+    struct ForeseenStep {
+        int64_t at;
+        int64_t position;
+        int64_t diagonal;
+        Candidate next;
+    };
+    struct Foreseen {
+        ForeseenStep step[aheadSteps];
+        int count = 0;
+    };
+    Path ahead(const Candidate& first, Foreseen& steps);
     Candidate cheaper(const Candidate& near, const Candidate& far);
+    Candidate foreseen(int64_t at);
     void report(int64_t at);
 
     Bytes original_;
@@ -169,4 +182,8 @@ private:
     int64_t breakSource_;   // where the last copy would have gone on
     int64_t reported_;
     WindowKeys windowKeys_;
+    // The copies on of the way the last weighing took, which the search
+    // then finds again.
+    Foreseen foreseen_;
+    int foreseenNext_ = 0;
 };
