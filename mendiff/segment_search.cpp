@@ -48,9 +48,14 @@ Candidate SegmentSearch::anywhereFrom(int64_t target) {
 
 // The copy that `near`, found near the last one and short, gives way
 // to: the longest match anywhere, where it saves more and leads on to
-// copies that cost less for each byte they make.
+// copies that cost less for each byte they make. Such a match is looked
+// for at every new byte up to where `near` begins, not only at the two
+// ends: in text, where short copies come from anywhere, it often begins
+// between.
 Candidate SegmentSearch::nearOrFar(const Candidate& near, int64_t at) {
     Candidate far = anywhereFrom(at);
+    for (int64_t target = at + OriginalIndex::stride; target < near.target; ++target)
+        consider(far, anywhere(target));
     if (near.target != at)
         consider(far, anywhereFrom(near.target));
     if (!better(far, near))

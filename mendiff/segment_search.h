@@ -54,12 +54,15 @@ private:
     // After a copy ends, the search looks for the original again within this
     // many bytes of the new file, and this far on either side of where the copy
     // would have gone on; where that finds no copy of `wideBelow` bytes, eight
-    // times as far. A segment's first search, with no copy before it, looks far
-    // wider.
+    // times as far, within `wideReach` bytes of the new file (further on, a
+    // copy that far off mostly lost to a copy from anywhere, and the search
+    // took half the time). A segment's first search, with no copy before it,
+    // looks far wider.
     static constexpr int64_t resumeReach = 64;
     static_assert(resumeReach < WindowKeys::steps, "each new position tried is a step of the window");
     static constexpr int64_t resumeSpread = 64;
     static constexpr int64_t wideBelow = 32;
+    static constexpr int64_t wideReach = 32;
     static constexpr int64_t firstSpread = 64 << 10;
     // Where the stretch holds a new position's four bytes in more places than
     // this, only the first of them are measured, and the two that need no hop.
@@ -134,7 +137,7 @@ private:
 
     // The near search (near_search.cpp).
     Candidate resume(int64_t at, int64_t spread);
-    Candidate resumeWithin(int64_t at, int64_t spread);
+    Candidate resumeWithin(int64_t at, int64_t spread, int64_t reach);
     template <class Consider>
     void keyedCandidates(int64_t target, int step, uint32_t key, int64_t low, int64_t keyed, int64_t expected,
                          Consider& consider);
