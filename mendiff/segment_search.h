@@ -66,9 +66,11 @@ private:
     static constexpr int64_t firstSpread = 64 << 10;
     // Where the stretch holds a new position's four bytes in more places than
     // this, only the first of them are measured, and the two that need no hop.
-    static constexpr int nearCandidates = 16;
-    // Once a candidate is found, this many further bytes are tried for a better.
-    static constexpr int64_t resumeLookahead = 8;
+    static constexpr int nearCandidates = 8;
+    // Once a candidate is found, this many further bytes are tried for a
+    // better: near the last copy 4 (8 made the patches 0.02 % smaller in all
+    // and took a fifth more time), anywhere 8.
+    static constexpr int64_t resumeLookahead = 4;
     static constexpr int64_t scanLookahead = 8;
     // How far ahead of the scan the index filter's memory is asked for.
     static constexpr int64_t prefetchAhead = 16;
