@@ -69,9 +69,9 @@ private:
     static constexpr int nearCandidates = 8;
     // Once a candidate is found, this many further bytes are tried for a
     // better: near the last copy 4 (8 made the patches 0.02 % smaller in all
-    // and took a fifth more time), anywhere 8.
+    // and took a fifth more time), anywhere 16.
     static constexpr int64_t resumeLookahead = 4;
-    static constexpr int64_t scanLookahead = 8;
+    static constexpr int64_t scanLookahead = 16;
     // How far ahead of the scan the index filter's memory is asked for.
     static constexpr int64_t prefetchAhead = 16;
     // A copy found nearby that is shorter than this is measured against the best
