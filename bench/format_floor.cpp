@@ -8,10 +8,18 @@
 //    match in the original at each position of the new file (a suffix
 //    array of both files): each data run costs its bytes and a mode switch,
 //    each copy 3 bytes (ESC EQL and the shortest length), each hop nothing.
-// The data bytes of the exact floor's parse (the bytes no cheaper copy
-// covers) are written to a file, for the floor of a compressed patch.
-//   format_floor <original> <new> <data bytes file>
-// Prints: mendiff <bytes> found <bytes> exact <bytes> data <bytes>.
+//  - parsed: the patch of a cost-based parse over mendiff's copies, the
+//    longest match at each position and the copies that go on from the
+//    last one (parsed_floor.h): what an optimal parser could reach with
+//    those candidates, at the exact price of every byte.
+// For the floor of a compressed patch the data bytes of the exact floor's
+// parse (the bytes no cheaper copy covers) go to <prefix>.floor-data; to see
+// where mendiff's compressed patch goes, its data bytes, its other bytes and
+// its replaced bytes, as they are and as differences, go to
+// <prefix>.patch-data, .patch-operations, .replaced and
+// .replaced-differences (PatchParts).
+//   format_floor <original> <new> <file name prefix>
+// Prints: mendiff <bytes> found <bytes> exact <bytes> data <bytes> parsed <bytes>.
 #include <divsufsort.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -22,11 +30,14 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "data_cost.h"
 #include "match_search.h"
 #include "operation_planner.h"
+#include "parsed_floor.h"
 #include "patch_encoder.h"
 
 namespace {
@@ -41,42 +52,60 @@ std::vector<uint8_t> readFile(const char* name) {
     return bytes;
 }
 
-// Counts the bytes of the patch that the planner writes.
-class CountingSink : public OperationSink {
+// Counts the bytes of the patch that the planner writes, and writes its
+// parts apart: the data bytes of MOD and INS as they are (escapes left out);
+// the bytes of everything else (mode switches, EQL, DEL and BKT with their
+// length numbers); and the MOD bytes as they are and as differences from the
+// original bytes they replace, which is what a format of byte differences
+// would hold.
+class PatchParts : public OperationSink {
 public:
+    PatchParts(Bytes original, const std::string& prefix)
+        : original_(original),
+          data_(prefix + ".patch-data", std::ios::binary),
+          operations_(prefix + ".patch-operations", std::ios::binary),
+          replaced_(prefix + ".replaced", std::ios::binary),
+          differences_(prefix + ".replaced-differences", std::ios::binary) {}
+
     void put(const Operation& operation) override {
         encoder_.put(operation);
-        bytes_ += static_cast<int64_t>(encoder_.bytes().size());
+        const std::vector<uint8_t>& encoded = encoder_.bytes();
+        bytes_ += static_cast<int64_t>(encoded.size());
+        size_t operationBytes = encoded.size();
+        switch (operation.opcode) {
+        case MOD:
+            for (int32_t i = 0; i < operation.length; ++i) {
+                const int64_t at = position_ + i;
+                differences_.put(static_cast<char>(operation.data[i] - (at < original_.size ? original_.data[at] : 0)));
+            }
+            position_ += operation.length;
+            replaced_.write(reinterpret_cast<const char*>(operation.data), operation.length);
+            [[fallthrough]];
+        case INS:
+            operationBytes = mode_ != operation.opcode ? 2 : 0;
+            data_.write(reinterpret_cast<const char*>(operation.data), operation.length);
+            break;
+        case EQL:
+        case DEL: position_ += operation.length; break;
+        case BKT: position_ -= operation.length; break;
+        default: break;
+        }
+        operations_.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(operationBytes));
+        mode_ = operation.opcode;
         encoder_.clear();
     }
     int64_t bytes() const { return bytes_; }
 
 private:
+    Bytes original_;
     PatchEncoder encoder_;
+    PatchByte mode_ = ESC;
+    int64_t position_ = 0;
     int64_t bytes_ = 0;
-};
-
-// Patch bytes of data runs of the new file: a doubled escape for every
-// 0xA7 that a byte with a role after ESC (or the run's end) follows; any
-// other 0xA7 takes the byte after it into a lone escape.
-class DataCost {
-public:
-    explicit DataCost(Bytes changed) : changed_(changed), doubled_(static_cast<size_t>(changed.size) + 1, 0) {
-        for (int64_t at = 0; at < changed.size; ++at)
-            doubled_[at + 1] = doubled_[at] + (changed.data[at] == ESC && at + 1 < changed.size &&
-                                               hasRoleAfterEscape(changed.data[at + 1]));
-    }
-
-    // The bytes from `from` to `to`.
-    int64_t operator()(int64_t from, int64_t to) const {
-        if (to <= from)
-            return 0;
-        return to - from + doubled_[to - 1] - doubled_[from] + (changed_.data[to - 1] == ESC ? 1 : 0);
-    }
-
-private:
-    Bytes changed_;
-    std::vector<int32_t> doubled_;  // before each position
+    std::ofstream data_;
+    std::ofstream operations_;
+    std::ofstream replaced_;
+    std::ofstream differences_;
 };
 
 // Patch bytes from the end of `last` to the end of `next`: the data between
@@ -117,7 +146,7 @@ int64_t foundFloor(Bytes changed, const std::vector<Copy>& copies) {
 // of neighbouring suffixes (Kärkkäinen's permuted LCP, in place). A match
 // that runs over the original's end into the new file is counted whole:
 // a longer match only lowers the bound.
-std::vector<int32_t> longestMatches(const std::vector<uint8_t>& original, const std::vector<uint8_t>& changed) {
+LongestMatches longestMatches(const std::vector<uint8_t>& original, const std::vector<uint8_t>& changed) {
     const int64_t o = static_cast<int64_t>(original.size()), n = static_cast<int64_t>(changed.size());
     std::vector<uint8_t> both(original);
     both.insert(both.end(), changed.begin(), changed.end());
@@ -145,20 +174,25 @@ std::vector<int32_t> longestMatches(const std::vector<uint8_t>& original, const 
         common = std::max<int64_t>(common - 1, 0);
     }
     std::vector<uint8_t>().swap(both);
-    std::vector<int32_t> longest(static_cast<size_t>(n), 0);
+    LongestMatches longest{std::vector<int32_t>(static_cast<size_t>(n), 0), std::vector<int32_t>(static_cast<size_t>(n), 0)};
     // The nearest suffix of the original before (then after) each suffix of
     // the new file in the array shares the smallest common prefix met on the
     // way.
     auto sweep = [&](int64_t first, int64_t end, int64_t step) {
-        int64_t shared = -1;
+        int64_t shared = -1, source = 0;
         for (int64_t k = first; k != end; k += step) {
             const int64_t p = suffixes[k];
             if (step > 0 && shared >= 0)
                 shared = std::min<int64_t>(shared, prefixes[p]);
             if (p < o) {
                 shared = INT32_MAX;
+                source = p;
             } else if (shared >= 0 && shared < INT32_MAX) {
-                longest[p - o] = std::max(longest[p - o], static_cast<int32_t>(std::min(shared, o + n - p)));
+                const int32_t length = static_cast<int32_t>(std::min(shared, o + n - p));
+                if (length > longest.length[p - o]) {
+                    longest.length[p - o] = length;
+                    longest.source[p - o] = static_cast<int32_t>(source);
+                }
             }
             if (step < 0 && shared >= 0)
                 shared = std::min<int64_t>(shared, prefixes[p]);
@@ -169,7 +203,12 @@ std::vector<int32_t> longestMatches(const std::vector<uint8_t>& original, const 
     // A match of L bytes at t leaves one of L - 1 at t + 1; raising the
     // measured lengths to that keeps the bound and the window below
     // monotonic.
-    for (int64_t t = 1; t < n; ++t) longest[t] = std::max(longest[t], longest[t - 1] - 1);
+    for (int64_t t = 1; t < n; ++t) {
+        if (longest.length[t - 1] - 1 > longest.length[t]) {
+            longest.length[t] = longest.length[t - 1] - 1;
+            longest.source[t] = longest.source[t - 1] + 1;
+        }
+    }
     return longest;
 }
 
@@ -220,7 +259,7 @@ ExactFloor exactFloor(const std::vector<uint8_t>& changed, const std::vector<int
 
 int main(int argc, char* argv[]) {
     if (argc != 4) {
-        std::cerr << "usage: format_floor <original> <new> <data bytes file>\n";
+        std::cerr << "usage: format_floor <original> <new> <file name prefix>\n";
         return 2;
     }
     std::vector<uint8_t> original = readFile(argv[1]), changed = readFile(argv[2]);
@@ -235,9 +274,10 @@ int main(int argc, char* argv[]) {
     const Bytes originalBytes{original.data(), static_cast<int32_t>(originalSize)};
     const Bytes changedBytes{changed.data(), static_cast<int32_t>(changedSize)};
     int64_t mendiffBytes = 0, found = 0;
+    std::vector<Copy> copies;
     {
-        const std::vector<Copy> copies = findCopies(originalBytes, changedBytes, std::thread::hardware_concurrency());
-        CountingSink sink;
+        copies = findCopies(originalBytes, changedBytes, std::thread::hardware_concurrency());
+        PatchParts sink(originalBytes, argv[3]);
         planOperations(changedBytes, copies, sink);
         mendiffBytes = sink.bytes();
         // The planner also moves a byte or two between a copy and the data
@@ -247,15 +287,19 @@ int main(int argc, char* argv[]) {
     original.resize(originalSize);
     changed.resize(changedSize);
     ExactFloor exact;
+    int64_t parsed = 0;
     {
-        const std::vector<int32_t> longest = longestMatches(original, changed);
-        std::vector<uint8_t>().swap(original);
-        exact = exactFloor(changed, longest);
+        const LongestMatches longest = longestMatches(original, changed);
+        exact = exactFloor(changed, longest.length);
+        original.resize(originalSize + 8);
+        changed.resize(changedSize + 8);
+        parsed = parsedFloor(Bytes{original.data(), static_cast<int32_t>(originalSize)},
+                             Bytes{changed.data(), static_cast<int32_t>(changedSize)}, longest, copies);
     }
-    std::ofstream(argv[3], std::ios::binary)
+    std::ofstream(std::string(argv[3]) + ".floor-data", std::ios::binary)
         .write(reinterpret_cast<const char*>(exact.data.data()), static_cast<std::streamsize>(exact.data.size()));
-    printf("mendiff %lld found %lld exact %lld data %lld\n", static_cast<long long>(mendiffBytes),
+    printf("mendiff %lld found %lld exact %lld data %lld parsed %lld\n", static_cast<long long>(mendiffBytes),
            static_cast<long long>(found), static_cast<long long>(exact.bytes),
-           static_cast<long long>(exact.data.size()));
+           static_cast<long long>(exact.data.size()), static_cast<long long>(parsed));
     return 0;
 }

@@ -3,9 +3,9 @@
 // The cheapest way back into the original close to where the last copy
 // would have gone on: after replaced or inserted bytes, or a short hop.
 Candidate SegmentSearch::resume(int64_t at, int64_t spread) {
-    Candidate best = resumeWithin(at, spread);
+    Candidate best = resumeWithin(at, spread, resumeReach);
     if (best.length < wideBelow && spread < firstSpread)
-        consider(best, resumeWithin(at, 8 * spread));
+        consider(best, resumeWithin(at, 8 * spread, wideReach));
     return best;
 }
 
@@ -43,18 +43,18 @@ void SegmentSearch::keyedCandidates(int64_t target, int step, uint32_t key, int6
     }
 }
 
-Candidate SegmentSearch::resumeWithin(int64_t at, int64_t spread) {
+Candidate SegmentSearch::resumeWithin(int64_t at, int64_t spread, int64_t reach) {
     Candidate best;
     int64_t bestAt = -1;
     const int64_t expected = at + diagonal_;
     const int64_t keyedLow = std::max<int64_t>(0, expected - spread);
-    const int64_t keyedHigh = std::min<int64_t>(original_.size - keyLength, expected + resumeReach + spread);
+    const int64_t keyedHigh = std::min<int64_t>(original_.size - keyLength, expected + reach + spread);
     // A stretch of up to a few KiB is looked up by its keys; the wide
     // first search reads its stretch sixteen places at a time.
     const bool keysCovered = keyedLow <= keyedHigh && keyedHigh - keyedLow < WindowKeys::largest;
     if (keysCovered)
         windowKeys_.cover(keyedLow, keyedHigh);
-    for (int64_t offset = 0; offset <= resumeReach; ++offset) {
+    for (int64_t offset = 0; offset <= reach; ++offset) {
         const int64_t target = at + offset;
         if (target >= changed_.size || (bestAt >= 0 && offset > bestAt + resumeLookahead))
             break;

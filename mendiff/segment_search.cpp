@@ -4,7 +4,7 @@ void SegmentSearch::run() {
     int64_t at = start_;
     int64_t spread = firstSpread;
     while (at < end_) {
-        Candidate next = resume(at, spread);
+        Candidate next = spread == resumeSpread ? foreseen(at) : resume(at, spread);
         // (A segment's first copy is often the short end of a longer one.)
         if (next.found() && next.length < longEnough && next.target + next.length < changed_.size &&
             spread != firstSpread)
@@ -48,9 +48,14 @@ Candidate SegmentSearch::anywhereFrom(int64_t target) {
 
 // The copy that `near`, found near the last one and short, gives way
 // to: the longest match anywhere, where it saves more and leads on to
-// copies that cost less for each byte they make.
+// copies that cost less for each byte they make. Such a match is looked
+// for at every new byte up to where `near` begins, not only at the two
+// ends: in text, where short copies come from anywhere, it often begins
+// between.
 Candidate SegmentSearch::nearOrFar(const Candidate& near, int64_t at) {
     Candidate far = anywhereFrom(at);
+    for (int64_t target = at + OriginalIndex::stride; target < near.target; ++target)
+        consider(far, anywhere(target));
     if (near.target != at)
         consider(far, anywhereFrom(near.target));
     if (!better(far, near))
@@ -126,10 +131,11 @@ int64_t SegmentSearch::stepCost(const Candidate& c) const {
 
 // Where taking `first` and then aheadSteps copies near it, as the
 // search would find them, leads and what it costs; the search stays
-// where it was.
-SegmentSearch::Path SegmentSearch::ahead(const Candidate& first) {
+// where it was. The copies found on the way are kept in `steps`.
+SegmentSearch::Path SegmentSearch::ahead(const Candidate& first, Foreseen& steps) {
     const int64_t position = position_, literalStart = literalStart_, diagonal = diagonal_, breakSource = breakSource_;
     int64_t cost = 0;
+    steps.count = 0;
     Candidate c = grown(first);
     for (int step = 0;; ++step) {
         cost += stepCost(c);
@@ -137,6 +143,7 @@ SegmentSearch::Path SegmentSearch::ahead(const Candidate& first) {
         if (step == aheadSteps || literalStart_ >= end_)
             break;
         Candidate next = resume(literalStart_, resumeSpread);
+        steps.step[steps.count++] = ForeseenStep{literalStart_, position_, diagonal_, next};
         if (!next.found())
             break;
         c = grown(next);
@@ -150,11 +157,30 @@ SegmentSearch::Path SegmentSearch::ahead(const Candidate& first) {
 }
 
 // The cheaper of two ways on for each byte it makes, `near` where they
-// cost the same: each followed aheadSteps copies on.
+// cost the same: each followed aheadSteps copies on. The copies that the
+// way taken found on are kept for the search, which goes the same way.
 Candidate SegmentSearch::cheaper(const Candidate& near, const Candidate& far) {
-    const Path a = ahead(near), b = ahead(far);
+    Foreseen nearSteps, farSteps;
+    const Path a = ahead(near, nearSteps), b = ahead(far, farSteps);
     const int64_t start = literalStart_;
-    return b.cost * (a.end - start) < a.cost * (b.end - start) ? far : near;
+    const bool takeFar = b.cost * (a.end - start) < a.cost * (b.end - start);
+    foreseen_ = takeFar ? farSteps : nearSteps;
+    foreseenNext_ = 0;
+    return takeFar ? far : near;
+}
+
+// The copy near the last one from `at`: the one that weighing found
+// there, when the search stands where it stood then.
+Candidate SegmentSearch::foreseen(int64_t at) {
+    while (foreseenNext_ < foreseen_.count) {
+        const ForeseenStep& step = foreseen_.step[foreseenNext_++];
+        if (step.at == at && step.position == position_ && step.diagonal == diagonal_ && at == literalStart_)
+            return step.next;
+        if (step.at >= at)
+            break;
+    }
+    foreseen_.count = 0;
+    return resume(at, resumeSpread);
 }
 
 void SegmentSearch::report(int64_t at) {

@@ -54,19 +54,24 @@ private:
     // After a copy ends, the search looks for the original again within this
     // many bytes of the new file, and this far on either side of where the copy
     // would have gone on; where that finds no copy of `wideBelow` bytes, eight
-    // times as far. A segment's first search, with no copy before it, looks far
-    // wider.
+    // times as far, within `wideReach` bytes of the new file (further on, a
+    // copy that far off mostly lost to a copy from anywhere, and the search
+    // took half the time). A segment's first search, with no copy before it,
+    // looks far wider.
     static constexpr int64_t resumeReach = 64;
     static_assert(resumeReach < WindowKeys::steps, "each new position tried is a step of the window");
     static constexpr int64_t resumeSpread = 64;
     static constexpr int64_t wideBelow = 32;
+    static constexpr int64_t wideReach = 32;
     static constexpr int64_t firstSpread = 64 << 10;
     // Where the stretch holds a new position's four bytes in more places than
     // this, only the first of them are measured, and the two that need no hop.
-    static constexpr int nearCandidates = 16;
-    // Once a candidate is found, this many further bytes are tried for a better.
-    static constexpr int64_t resumeLookahead = 8;
-    static constexpr int64_t scanLookahead = 8;
+    static constexpr int nearCandidates = 8;
+    // Once a candidate is found, this many further bytes are tried for a
+    // better: near the last copy 4 (8 made the patches 0.02 % smaller in all
+    // and took a fifth more time), anywhere 16.
+    static constexpr int64_t resumeLookahead = 4;
+    static constexpr int64_t scanLookahead = 16;
     // How far ahead of the scan the index filter's memory is asked for.
     static constexpr int64_t prefetchAhead = 16;
     // A copy found nearby that is shorter than this is measured against the best
@@ -134,7 +139,7 @@ private:
 
     // The near search (near_search.cpp).
     Candidate resume(int64_t at, int64_t spread);
-    Candidate resumeWithin(int64_t at, int64_t spread);
+    Candidate resumeWithin(int64_t at, int64_t spread, int64_t reach);
     template <class Consider>
     void keyedCandidates(int64_t target, int step, uint32_t key, int64_t low, int64_t keyed, int64_t expected,
                          Consider& consider);
@@ -152,8 +157,21 @@ private:
         int64_t end;
         int64_t cost;
     };
-    Path ahead(const Candidate& first);
+    // A copy found near the last one from `at`, with the search standing at
+    // `position` and `diagonal`.
+    struct ForeseenStep {
+        int64_t at;
+        int64_t position;
+        int64_t diagonal;
+        Candidate next;
+    };
+    struct Foreseen {
+        ForeseenStep step[aheadSteps];
+        int count = 0;
+    };
+    Path ahead(const Candidate& first, Foreseen& steps);
     Candidate cheaper(const Candidate& near, const Candidate& far);
+    Candidate foreseen(int64_t at);
     void report(int64_t at);
 
     Bytes original_;
@@ -169,4 +187,8 @@ private:
     int64_t breakSource_;   // where the last copy would have gone on
     int64_t reported_;
     WindowKeys windowKeys_;
+    // The copies on of the way the last weighing took, which the search
+    // then finds again.
+    Foreseen foreseen_;
+    int foreseenNext_ = 0;
 };

@@ -151,3 +151,26 @@ TEST(SearchAnywhere, FindsTheLongMatchBehindARunThatOccursOften) {
 }
 
 }  // namespace
+
+namespace {
+
+// A short copy near the last one, and a longer one from elsewhere that
+// begins in the new bytes before it, where neither end of that stretch
+// shows it: the search must take the copy from elsewhere.
+TEST(SearchAnywhere, FindsTheCopyFromElsewhereThatBeginsBeforeAShortNearOne) {
+    std::string original = file_pairs::randomBytes(61, 1 << 20);
+    const size_t place = 600000;
+    // The piece from elsewhere ends on the bytes where the near copy begins.
+    original.replace(place + 30, 4, original.substr(100036, 4));
+    const std::string changed = original.substr(0, 100000) + file_pairs::randomBytes(62, 6) +
+                                original.substr(place, 34) + original.substr(100040, 8) +
+                                file_pairs::randomBytes(63, 100) + original.substr(200000, 3000);
+    // EQL 100000 (7 bytes), the six new bytes and the hop to the place (15),
+    // EQL 34 (3), 108 new bytes (110), the hop back (7), EQL 3000 (5): 147,
+    // where the near copy of 12 bytes makes 162.
+    const std::string patch = patchFor(original, changed);
+    EXPECT_LE(patch.size(), 150u);
+    EXPECT_TRUE(applyPatchTo(original, patch).output == changed);
+}
+
+}  // namespace
