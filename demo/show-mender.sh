@@ -20,3 +20,27 @@ status=0
 echo   # the trace's last line has no line end
 echo "exit code: $status"
 echo "result:   $(cat "$work/new.bin")"
+
+# A patch made by mendiff starts with its check line: mender then refuses an
+# original the patch was not made for before it opens the output, and tells a
+# patch that was cut short after the end.
+printf 'The quick brown fox jumps over the lazy dog.\n' > "$work/v1.txt"
+printf 'The quick red fox jumped over the lazy dogs.\n' > "$work/v2.txt"
+printf 'The slow brown fox sat under the lazy dog.\n' > "$work/other.txt"
+echo
+echo "== mendiff and mender: the check line"
+echo "+ mendiff v1.txt v2.txt v2.dif; head -1 v2.dif"
+(cd "$work" && "$build/mendiff" v1.txt v2.txt v2.dif && head -1 v2.dif)
+run_mender() {
+  echo "+ mender $*"
+  status=0
+  (cd "$work" && "$build/mender" "$@" 2>&1) || status=$?
+  echo "exit code: $status"
+}
+# -v prints the banner first; of its lines only the check's is shown here.
+run_mender -v v1.txt v2.dif new.txt | sed -n '/^+ \|^Checked\|^exit code/p'
+echo "result:   $(cat "$work/new.txt")"
+run_mender other.txt v2.dif wrong.txt
+[ -e "$work/wrong.txt" ] || echo "(wrong.txt was not written)"
+head -c -3 "$work/v2.dif" > "$work/cut.dif"
+run_mender v1.txt cut.dif cut.txt
