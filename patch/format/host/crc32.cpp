@@ -13,10 +13,9 @@ __attribute__((target("avx"))) void clearUpperHalves() {
     _mm256_zeroupper();
 }
 
-bool upperHalvesExist() {
-    static const bool exist = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
-    return exist;
-}
+// Asked once, before main: a guarded local static would make mender load
+// the C++ runtime library, which is about a megabyte more of its peak memory.
+const bool upperHalvesExist = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 }  // namespace
 
@@ -25,7 +24,7 @@ bool upperHalvesExist() {
 // speed of zlib's and libdeflate's CRC, and faster than a file is read.
 uint32_t crc32Update(uint32_t crc, const uint8_t* data, int32_t count) {
     const uint32_t result = crc32_gzip_refl(crc, data, static_cast<uint64_t>(count));
-    if (upperHalvesExist())
+    if (upperHalvesExist)
         clearUpperHalves();
     return result;
 }
