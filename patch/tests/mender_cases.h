@@ -392,7 +392,7 @@ inline const std::vector<MenderCase> menderCases = {
     {"LongCopyPastEndKeepsWholeBlocks", longOriginal, hexBytes("A7 A3 FE 00 03 0D 40"), threeFiles, 8,
      longOriginal.substr(0, 100352), "", readError},
     // The copy's block that the end of the original cuts also straddles the
-    // host's first output buffer boundary (128 KiB): no byte of it is written.
+    // host's second output buffer boundary (128 KiB): no byte of it is written.
     {"LongCopyPastEndAcrossBufferBoundary", repeatedPattern(131000),
      hexBytes("A7 A5") + std::string(100, 'x') + hexBytes("A7 A3 FE 00 03 0D 40"), threeFiles, 8,
      std::string(100, 'x') + repeatedPattern(127 * 1024), "", readError},
