@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "byte_compare.h"
-#include "patch_encoder.h"
+#include "patch_format.h"
 
 namespace {
 

@@ -174,7 +174,7 @@ Candidate SegmentSearch::cheaper(const Candidate& near, const Candidate& far) {
 Candidate SegmentSearch::foreseen(int64_t at) {
     while (foreseenNext_ < foreseen_.count) {
         const ForeseenStep& step = foreseen_.step[foreseenNext_++];
-        if (step.at == at && step.position == position_ && step.diagonal == diagonal_ && at == literalStart_)
+        if (step.at == at && step.position == position_ && step.diagonal == diagonal_)
             return step.next;
         if (step.at >= at)
             break;

@@ -11,7 +11,7 @@
 #include "byte_compare.h"
 #include "match_search.h"
 #include "original_index.h"
-#include "patch_encoder.h"
+#include "patch_format.h"
 #include "window_keys.h"
 
 // A copy the search may take, and what it saves.
@@ -72,7 +72,7 @@ private:
     // and took a fifth more time), anywhere 16.
     static constexpr int64_t resumeLookahead = 4;
     static constexpr int64_t scanLookahead = 16;
-    // How far ahead of the scan the index filter's memory is asked for.
+    // How far ahead of the scan the index's memory is asked for.
     static constexpr int64_t prefetchAhead = 16;
     // A copy found nearby that is shorter than this is measured against the best
     // match anywhere in the original.
