@@ -19,10 +19,6 @@ const uint16_t environmentWordOffset = 0x2C;
 // The record of the installer's own DOS and mouse calls.
 Registers installerRegisters;
 
-int32_t controlBlockAddress() {
-    return static_cast<int32_t>(dataSegment()) * 16 + dataOffsetOf(&controlBlock);
-}
-
 // The phrase follows the options rather than the mode that takes effect:
 // with -d, -w still names the weapons wheel.
 void printWheelLine(const DriverOptions& options) {
@@ -62,6 +58,10 @@ void printLaunchLine(const DriverOptions& options, int32_t blockAddress, uint8_t
 }
 
 }  // namespace
+
+int32_t controlBlockAddress() {
+    return static_cast<int32_t>(dataSegment()) * 16 + dataOffsetOf(&controlBlock);
+}
 
 void writeSettings(const DriverOptions& options, ControlBlock& block) {
     // At most one mode takes effect: Doom, then test, then flight, then weapons.

@@ -24,6 +24,9 @@ inline uint8_t isDriverVector(uint16_t vector) {
 // mode). Nothing else of the block is touched.
 void writeSettings(const DriverOptions& options, ControlBlock& block);
 
+// The linear address of this program's own control block.
+int32_t controlBlockAddress();
+
 // The first of the vectors 0x60..0x67 that holds 0000:0000, or 0.
 uint16_t findFreeVector();
 // 1 when the vector holds 0000:0000.

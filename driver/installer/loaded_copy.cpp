@@ -10,8 +10,7 @@ namespace {
 
 // The linear distance from this program's own entry to its own block.
 int32_t entryToBlock() {
-    return linearAddressOf(FarPointer{dataOffsetOf(&controlBlock), dataSegment()}) -
-           linearAddressOf(codeAddressOf(ticInterruptEntry));
+    return controlBlockAddress() - linearAddressOf(codeAddressOf(ticInterruptEntry));
 }
 
 // The vector must lead to the resident entry of the copy whose block lies at

@@ -18,6 +18,11 @@ struct HereticTicCommand {
     uint16_t hereticButtons;
 } __attribute__((packed));
 
+// The range of lookAngle: the builder keeps it there, and the test screen's
+// gauge spans it.
+const int16_t lookLowest = -110;
+const int16_t lookHighest = 90;
+
 // Tic command, Doom layout (block bytes 2 to 11).
 struct DoomTicCommand {
     uint8_t unused0[3];

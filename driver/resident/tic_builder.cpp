@@ -23,8 +23,6 @@ static_assert(rightDoublePressBit == doomRightDoublePressBit &&
                   offsetof(DoomTicCommand, doomButtons) == offsetof(HereticTicCommand, hereticButtons) + 1,
               "the double press is the same bit of the low byte of either button field");
 
-const int16_t lookLowest = -110;
-const int16_t lookHighest = 90;
 const int16_t turnLimit = 32767;
 const int8_t middleHoldDeepest = -8;
 const int16_t middleRampStep = 512;

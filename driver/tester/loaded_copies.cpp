@@ -23,8 +23,9 @@ uint8_t findLoadedCopies(LoadedCopy copies[driverVectorCount]) {
 }
 
 uint8_t findLoadedCopyAt(int32_t blockAddress, LoadedCopy& copy) {
-    if (!readLoadedCopy(farAddressOf(blockAddress), examined))
+    const FarPointer block = farAddressOf(blockAddress);
+    if (!readLoadedCopy(block, examined))
         return 0;
-    copy = LoadedCopy{examined.vector, linearAddressOf(farAddressOf(blockAddress))};
+    copy = LoadedCopy{examined.vector, linearAddressOf(block)};
     return 1;
 }

@@ -2,7 +2,9 @@
 #pragma once
 #include <stdint.h>
 
-const uint8_t driverVectorCount = 8;
+#include "installation.h"
+
+const uint8_t driverVectorCount = lastDriverVector - firstDriverVector + 1;
 
 struct LoadedCopy {
     uint16_t vector;

@@ -14,7 +14,7 @@ extern "C" volatile uint8_t breakExitFlag;
 // Four bytes a step, then the last one to three: the test screen copies a
 // whole text screen 35 times a second.
 void copyFromFar(FarPointer source, void* target, uint16_t count) {
-    uint16_t words = uint16_t(count >> 2);
+    uint16_t doublewords = uint16_t(count >> 2);
     asm volatile(
         "pushw %%ds\n\t"
         "movw %w[segment], %%ds\n\t"
@@ -22,13 +22,13 @@ void copyFromFar(FarPointer source, void* target, uint16_t count) {
         "movw %w[rest], %%cx\n\t"
         "rep movsb\n\t"
         "popw %%ds"
-        : "+S"(source.offset), "+D"(target), "+c"(words)
+        : "+S"(source.offset), "+D"(target), "+c"(doublewords)
         : [segment] "r"(source.segment), [rest] "r"(uint16_t(count & 3))
         : "memory");
 }
 
 void copyToFar(FarPointer target, const void* source, uint16_t count) {
-    uint16_t words = uint16_t(count >> 2);
+    uint16_t doublewords = uint16_t(count >> 2);
     asm volatile(
         "pushw %%es\n\t"
         "movw %w[segment], %%es\n\t"
@@ -36,7 +36,7 @@ void copyToFar(FarPointer target, const void* source, uint16_t count) {
         "movw %w[rest], %%cx\n\t"
         "rep movsb\n\t"
         "popw %%es"
-        : "+S"(source), "+D"(target.offset), "+c"(words)
+        : "+S"(source), "+D"(target.offset), "+c"(doublewords)
         : [segment] "r"(target.segment), [rest] "r"(uint16_t(count & 3))
         : "memory");
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bios_calls.h"
 #include "dos_mouse_calls.h"
 
 namespace {
@@ -21,13 +22,10 @@ const uint32_t biosBreakFlagAddress = 0x471;
 const uint8_t ctrlBreakSeen = 0x80;
 const uint16_t ctrlBreakKeystroke = 0x0000;
 const uint8_t iretInstruction = 0xCF;
-const uint8_t videoInterrupt = 0x10;
-const uint8_t keyboardInterrupt = 0x16;
 const uint32_t biosTicksAddress = 0x46C;
 const uint32_t clocksPerTick = 65536;
 const uint16_t timerChannel0Port = 0x40;
 const uint16_t timerCommandPort = 0x43;
-const uint16_t zeroFlag = 0x0040;
 const uint16_t textScreenBytes = 4000;
 
 uint32_t linearOf(FarPointer address) {
@@ -114,9 +112,9 @@ void SimulatedKeyboard::serve(Registers& regs) {
     case 0x01:
         if (waiting) {
             regs.ax = waiting_[next_];
-            regs.flags &= uint16_t(~zeroFlag);
+            regs.flags &= uint16_t(~zeroFlagBit);
         } else {
-            regs.flags |= zeroFlag;
+            regs.flags |= zeroFlagBit;
         }
         break;
     case 0x00:
@@ -387,11 +385,11 @@ void SimulatedMachine::interrupt(uint8_t number, Registers& regs) {
         serveDos(regs);
         return;
     }
-    if (number == videoInterrupt) {
+    if (number == videoInterruptNumber) {
         serveVideo(regs);
         return;
     }
-    if (number == keyboardInterrupt) {
+    if (number == keyboardInterruptNumber) {
         keyboard.serve(regs);
         return;
     }
